@@ -1,0 +1,33 @@
+#pragma once
+// Result of an OS call: success, or the failed call and the system's reason.
+// The platform layer returns these instead of throwing, so callers decide
+// what the user is told.
+
+#include <string>
+#include <utility>
+
+namespace platform {
+
+class Status {
+ public:
+  Status() = default;  // success
+
+  // A failure of `call` with errno-style `code`; the message is the system's text for it.
+  static Status FromErrno(std::string call, int code);
+  static Status Failure(std::string call, std::string reason);
+
+  bool ok() const { return m_failed == false; }
+  const std::string& call() const { return m_call; }
+  const std::string& reason() const { return m_reason; }
+  int code() const { return m_code; }
+  // "call: reason", for logs and tests.
+  std::string ToString() const;
+
+ private:
+  bool m_failed = false;
+  int m_code = 0;
+  std::string m_call;
+  std::string m_reason;
+};
+
+}  // namespace platform
