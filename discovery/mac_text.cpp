@@ -1,0 +1,15 @@
+// Formats a hardware address as the 17-character MAC text.
+
+#include "discovery/mac_text.h"
+
+std::string FormatMacText(const std::array<uint8_t, 6>& mac) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(17);
+  for (size_t i = 0; i < mac.size(); ++i) {
+    if (i != 0) text += '-';
+    text += kHex[mac[i] >> 4];
+    text += kHex[mac[i] & 0x0F];
+  }
+  return text;
+}
