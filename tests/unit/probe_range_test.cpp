@@ -1,0 +1,81 @@
+// Subnet arithmetic of the sweep and the classic address conversion it uses.
+
+#include <gtest/gtest.h>
+
+#include "discovery/probe_range.h"
+
+namespace {
+
+uint32_t Host(const char* text) { return NetToHost(ParseInetAddr(text)); }
+
+TEST(ProbeRange, FirstAddressAndCount) {
+  static const struct {
+    const char* address;
+    const char* mask;
+    const char* first;
+    int32_t count;
+  } cases[] = {
+      {"192.168.1.37", "255.255.255.0", "192.168.1.1", 254},
+      {"192.168.1.37", "255.255.255.252", "192.168.1.37", 2},
+      {"192.168.1.37", "255.255.255.254", "192.168.1.37", 0},
+      {"192.168.1.37", "255.255.255.255", "192.168.1.38", -1},
+      {"10.1.2.3", "255.255.0.0", "10.1.0.1", 65534},
+      {"10.1.2.3", "255.0.0.0", "10.0.0.1", 16777214},
+      // Not an address: 0xFFFFFFFF is swept like any other value.
+      {"not an address", "255.255.255.0", "255.255.255.1", 254},
+      // Non-contiguous mask: the count comes from its complement all the same.
+      {"192.168.1.37", "255.255.0.255", "192.168.0.38", 65279},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + "/" + c.mask);
+    ProbeRange range = ComputeProbeRange(ParseInetAddr(c.address), ParseInetAddr(c.mask));
+    EXPECT_EQ(AddressText(range.first), c.first);
+    EXPECT_EQ(range.count, c.count);
+  }
+}
+
+TEST(ProbeRange, ZeroMaskWrapsToAll) {
+  // Never swept (the command refuses a zero mask), but the arithmetic must not trap.
+  ProbeRange range = ComputeProbeRange(ParseInetAddr("1.2.3.4"), 0);
+  EXPECT_EQ(range.first, 1u);
+  EXPECT_EQ(range.count, -2);
+}
+
+TEST(ParseInetAddr, ClassicForms) {
+  static const struct {
+    const char* text;
+    uint32_t hostOrder;
+  } cases[] = {
+      {"192.168.1.37", 0xC0A80125},
+      {"0.0.0.0", 0},
+      {"255.255.255.255", 0xFFFFFFFF},
+      {"10.1", 0x0A000001},
+      {"10.1.258", 0x0A010102},
+      {"3232235777", 0xC0A80101},
+      {"0x7f.1", 0x7F000001},
+      {"010.0.0.1", 0x08000001},
+      {"1.2.3.4 trailing", 0x01020304},
+      // Invalid texts give 0xFFFFFFFF.
+      {"", 0xFFFFFFFF},
+      {"256.1.1.1", 0xFFFFFFFF},
+      {"1.2.3.4.5", 0xFFFFFFFF},
+      {"1.2.3.", 0xFFFFFFFF},
+      {"08.1.1.1", 0xFFFFFFFF},
+      {"1.2.3.4x", 0xFFFFFFFF},
+      {" 1.2.3.4", 0xFFFFFFFF},
+      {"4294967296", 0xFFFFFFFF},
+      {"1.16777216", 0xFFFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    EXPECT_EQ(Host(c.text), c.hostOrder);
+  }
+}
+
+TEST(AddressText, DottedDecimal) {
+  EXPECT_EQ(AddressText(0xC0A80125), "192.168.1.37");
+  EXPECT_EQ(AddressText(0), "0.0.0.0");
+  EXPECT_EQ(AddressText(0xFFFFFFFF), "255.255.255.255");
+}
+
+}  // namespace
