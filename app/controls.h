@@ -1,0 +1,52 @@
+#pragma once
+// Control wrappers with the operations the handlers rely on: a sorted
+// drop-down list (CComboBox) and a report-view list (CListCtrl). Texts cross
+// in code page 936.
+
+#include <string>
+
+#include <QComboBox>
+#include <QTableWidget>
+
+// List view column formats.
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
+
+class CComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit CComboBox(QWidget* parent = nullptr);
+
+  // Inserts at the text's sorted place (case-insensitive); returns the index.
+  int AddString(const std::string& text936);
+  void ResetContent();
+  // -1 clears the selection. Emits no selection-change notification.
+  void SetCurSel(int index);
+  int GetCurSel() const;
+  int GetCount() const;
+  std::string GetLBText(int index) const;
+  // The selected item's text, empty when none is selected.
+  std::string GetWindowText936() const;
+};
+
+class CListCtrl : public QTableWidget {
+  Q_OBJECT
+ public:
+  explicit CListCtrl(QWidget* parent = nullptr);
+
+  // pos is clamped to the column count; returns the new column's index.
+  int InsertColumn(int pos, const QString& title, int format, int widthPx);
+  // A row whose column 0 holds text and nothing else; returns its index.
+  int InsertItem(int index, const std::string& text936);
+  bool SetItemText(int row, int col, const std::string& text936);
+  // Empty for a row or column that does not exist.
+  std::string GetItemText(int row, int col) const;
+  void DeleteAllItems();
+  int GetItemCount() const;
+  // First selected row after `after` (-1 searches from the top); -1 when none.
+  int GetNextSelected(int after = -1) const;
+
+ private:
+  QTableWidgetItem* NewCell(int col, const QString& text) const;
+};
