@@ -1,0 +1,18 @@
+#pragma once
+// What the adapter panel shows, apart from the widgets: the type names, and
+// finding the adapter a box names and the entry of an address.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/adapters.h"
+
+// The panel's text for an interface-type number (UTF-8), or nullptr for a
+// type the table does not name: the type field then keeps what it shows.
+const char* AdapterTypeName(uint32_t type);
+
+// The first adapter whose name equals `name` exactly (case-sensitive), or nullptr.
+const platform::AdapterInfo* FindAdapter(const platform::AdapterList& list, std::string_view name);
+
+// The first address entry of `adapter` whose address text equals `address`, or nullptr.
+const platform::AdapterAddress* FindAddress(const platform::AdapterInfo& adapter, std::string_view address);

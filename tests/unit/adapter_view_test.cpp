@@ -1,0 +1,71 @@
+#include "discovery/adapter_view.h"
+
+#include <gtest/gtest.h>
+
+TEST(AdapterTypeName, TableTypesNamedOthersLeftAlone) {
+  static const struct {
+    uint32_t type;
+    const char* text;  // nullptr: the field keeps its text
+  } cases[] = {
+      {1, "其他类型适配器"},
+      {6, "以太网适配器"},
+      {9, "令牌环适配器"},
+      {15, "FDDI(光线分布数据接口)适配器"},
+      {23, "PPP(点到点协议)适配器"},
+      {24, "环回适配器"},
+      {28, "Slip(串行线路接口协议)适配器"},
+      {0, nullptr},
+      {71, nullptr},  // wireless
+      {131, nullptr},  // tunnel
+      {0xFFFFFFFF, nullptr},
+  };
+  for (const auto& c : cases) {
+    const char* text = AdapterTypeName(c.type);
+    if (c.text == nullptr) {
+      EXPECT_EQ(text, nullptr) << c.type;
+    } else {
+      ASSERT_NE(text, nullptr) << c.type;
+      EXPECT_STREQ(text, c.text) << c.type;
+    }
+  }
+}
+
+namespace {
+
+platform::AdapterInfo Adapter(const char* name, std::vector<platform::AdapterAddress> addresses) {
+  platform::AdapterInfo info;
+  info.name = name;
+  info.addresses = std::move(addresses);
+  return info;
+}
+
+}  // namespace
+
+TEST(FindAdapter, ExactCaseSensitiveFirstMatch) {
+  platform::AdapterList list = {
+      Adapter("eth1", {{"198.18.0.1", "255.255.255.0"}}),
+      Adapter("Eth0", {}),
+      Adapter("eth0", {{"198.18.0.2", "255.255.255.0"}}),
+      Adapter("eth0", {{"198.18.0.3", "255.255.255.0"}}),
+  };
+  EXPECT_EQ(FindAdapter(list, "eth0"), &list[2]);
+  EXPECT_EQ(FindAdapter(list, "Eth0"), &list[1]);
+  EXPECT_EQ(FindAdapter(list, "ETH0"), nullptr);
+  EXPECT_EQ(FindAdapter(list, "eth"), nullptr);
+  EXPECT_EQ(FindAdapter(list, "eth0 "), nullptr);
+  EXPECT_EQ(FindAdapter(list, ""), nullptr);
+  EXPECT_EQ(FindAdapter({}, "eth0"), nullptr);
+}
+
+TEST(FindAddress, FirstEntryWithThatAddress) {
+  platform::AdapterInfo adapter = Adapter("eth0", {
+                                                      {"10.0.0.5", "255.0.0.0"},
+                                                      {"192.168.1.7", "255.255.255.0"},
+                                                      {"10.0.0.5", "255.255.0.0"},
+                                                  });
+  ASSERT_NE(FindAddress(adapter, "192.168.1.7"), nullptr);
+  EXPECT_EQ(FindAddress(adapter, "192.168.1.7")->mask, "255.255.255.0");
+  EXPECT_EQ(FindAddress(adapter, "10.0.0.5"), &adapter.addresses[0]);
+  EXPECT_EQ(FindAddress(adapter, "10.0.0.50"), nullptr);
+  EXPECT_EQ(FindAddress(adapter, ""), nullptr);
+}
