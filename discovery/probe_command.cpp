@@ -1,5 +1,62 @@
-// The Probe button: starts the subnet sweep on the window's worker thread.
+// The Probe button: converts the address and mask shown in the adapter panel,
+// empties the host list and starts the sweep on the window's worker thread,
+// whose rows and completion message are carried over to the UI thread.
 
 #include "app/tolvane_dlg.h"
+#include "discovery/probe_range.h"
+#include "discovery/probe_state.h"
+#include "discovery/probe_thread.h"
 
-void CTolvaneDlg::OnProbe() {}  // stub until the sweep lands
+namespace {
+
+// "IP地址或掩码不正确" in code page 936.
+constexpr char kBadAddressMessage[] =
+    "IP\xb5\xd8\xd6\xb7\xbb\xf2\xd1\xda\xc2\xeb\xb2\xbb\xd5\xfd\xc8\xb7";
+
+// The window's side of the sweep: every list operation and the completion
+// message run on the UI thread while the sweep waits; once the window stops
+// the sweep, nothing reaches the list any more.
+class WindowSink final : public HostRowSink {
+ public:
+  WindowSink(CTolvaneDlg* dlg, std::stop_token stop) : m_dlg(dlg), m_stop(std::move(stop)) {}
+
+  void AddHostRow(const std::string& address, const std::string& mac) override {
+    RunOnUiThread([&] { m_dlg->AddHostRow(address, mac); }, m_stop);
+  }
+  void ShowProbeDone() override {
+    RunOnUiThread([] { AfxMessageBox(kProbeDoneMessage, MB_OK); }, m_stop);
+  }
+
+ private:
+  CTolvaneDlg* m_dlg;
+  std::stop_token m_stop;
+};
+
+}  // namespace
+
+void CTolvaneDlg::OnProbe() {
+  if (g_nProbeIdle.load() != 1) {
+    MessageBox(kBusyMessage, MB_ICONWARNING);
+    return;
+  }
+  g_dwProbeAddress.store(ParseInetAddr(GetWindowText936(m_addressBox)));
+  g_dwProbeMask.store(ParseInetAddr(GetWindowText936(m_maskField)));
+  if (g_dwProbeAddress.load() == 0 || g_dwProbeMask.load() == 0) {
+    MessageBox(kBadAddressMessage, MB_OK);
+    return;
+  }
+  // The last sweep is idle but its thread may still be returning from the
+  // completion message; give it a moment rather than leave the flag stuck.
+  if (m_probeThread.Running()) m_probeThread.StopAndWait(std::chrono::milliseconds(500));
+  if (m_probeThread.Running()) {
+    MessageBox(kBusyMessage, MB_ICONWARNING);
+    return;
+  }
+  m_hostList->DeleteAllItems();
+  g_nProbeIdle.store(0);
+  bool started = AfxBeginThread(m_probeThread, [this](std::stop_token stop) {
+    WindowSink sink(this, stop);
+    ProbeThreadProc(sink, stop);
+  });
+  if (!started) g_nProbeIdle.store(1);  // a sweep that never started must not lock the list
+}

@@ -1,0 +1,65 @@
+// Headless sweep for the benchmark: sets up ARP as the program does at start
+// (raw socket, then every capability dropped), runs the very loop the Probe
+// button runs, pauses included, with a sink that records the rows, and prints
+// the time to the completion message, the rows and the peak resident memory.
+//
+// Usage: tolvane_bench ADDRESS MASK [--rows]
+// Output: "seconds S rows N rss_kb K engine raw|kernel" then, with --rows,
+// one "address mac" line per row, top row first.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "discovery/probe_range.h"
+#include "discovery/probe_state.h"
+#include "discovery/probe_thread.h"
+#include "platform/arp.h"
+
+namespace {
+
+class RecordingSink final : public HostRowSink {
+ public:
+  void AddHostRow(const std::string& address, const std::string& mac) override {
+    rows.push_front(address + " " + mac);
+  }
+  void ShowProbeDone() override { done = std::chrono::steady_clock::now(); }
+
+  std::deque<std::string> rows;
+  std::chrono::steady_clock::time_point done;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s ADDRESS MASK [--rows]\n", argv[0]);
+    return 2;
+  }
+  bool printRows = argc > 3 && std::strcmp(argv[3], "--rows") == 0;
+  platform::Status prepared = platform::PrepareArp();
+  if (!prepared.ok()) std::fprintf(stderr, "raw ARP unavailable (%s)\n", prepared.ToString().c_str());
+  const char* engine =
+      platform::CurrentArpEngine() == platform::ArpEngine::kRawSocket ? "raw" : "kernel";
+
+  g_dwProbeAddress.store(ParseInetAddr(argv[1]));
+  g_dwProbeMask.store(ParseInetAddr(argv[2]));
+  g_nProbeIdle.store(0);
+  RecordingSink sink;
+  auto start = std::chrono::steady_clock::now();
+  std::stop_source never;
+  ProbeThreadProc(sink, never.get_token());
+  double seconds = std::chrono::duration<double>(sink.done - start).count();
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("seconds %.3f rows %zu rss_kb %ld engine %s\n", seconds, sink.rows.size(),
+              usage.ru_maxrss, engine);
+  if (printRows)
+    for (const std::string& row : sink.rows) std::printf("%s\n", row.c_str());
+  return 0;
+}

@@ -1,0 +1,84 @@
+// Start-up privilege handling and the choice of ARP engine on Linux: the raw
+// packet socket is opened once while the process may, every capability is
+// dropped right after, and each sweep uses the raw socket when there is one
+// and the kernel's neighbour resolution otherwise.
+
+#include <arpa/inet.h>
+#include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/if_ether.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/linux/arp_linux.h"
+
+namespace platform {
+namespace {
+
+std::atomic<int> g_rawSocket{-1};
+
+Status DropCapabilities() {
+  prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capset, &header, data) != 0) return Status::FromErrno("capset", errno);
+  return {};
+}
+
+}  // namespace
+
+int linux_arp::RawArpSocket() { return g_rawSocket.load(); }
+
+Status OpenArpSocket() {
+  if (g_rawSocket.load() >= 0) return {};
+  int fd = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_ARP));
+  if (fd < 0) return Status::FromErrno("socket(AF_PACKET)", errno);
+  // Only ARP replies (operation 2) reach the queue; requests on a busy LAN
+  // would crowd out the answers.
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 6),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, 0xFFFF),
+      BPF_STMT(BPF_RET | BPF_K, 0),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  if (setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) != 0) {
+    int error = errno;
+    close(fd);
+    return Status::FromErrno("setsockopt(SO_ATTACH_FILTER)", error);
+  }
+  // Room for a burst of replies while the sweep's thread is busy; the forced
+  // form works only with CAP_NET_ADMIN, the plain one is capped by the system.
+  int bytes = 4 << 20;
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  g_rawSocket.store(fd);
+  return {};
+}
+
+Status PrepareArp() {
+  Status opened = OpenArpSocket();
+  Status dropped = DropCapabilities();
+  return opened.ok() ? dropped : opened;
+}
+
+ArpEngine CurrentArpEngine() {
+  return g_rawSocket.load() >= 0 ? ArpEngine::kRawSocket : ArpEngine::kKernelNeighbour;
+}
+
+std::unique_ptr<ArpSweep> ArpSweep::Create(uint32_t first, uint32_t count) {
+  return Create(first, count, CurrentArpEngine());
+}
+
+std::unique_ptr<ArpSweep> ArpSweep::Create(uint32_t first, uint32_t count, ArpEngine engine) {
+  int fd = g_rawSocket.load();
+  if (engine == ArpEngine::kRawSocket && fd >= 0) return linux_arp::CreateRawSweep(fd, first, count);
+  return linux_arp::CreateNeighbourSweep(first, count);
+}
+
+}  // namespace platform
