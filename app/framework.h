@@ -7,13 +7,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <QDialog>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 #include "res/resource.h"
@@ -63,6 +66,8 @@ QString AfxGetAppName();
 void InstallFontSubstitutions();
 // The font a template asks for, at its pixel size for 96 dots per inch.
 QFont DialogFont(const res::DialogTemplate& tmpl);
+// Icon resource id (IDR_MAINFRAME) in its 16 and 32 pixel images.
+QIcon LoadIconResource(int id);
 // Dialog base units of a font: average width of the 52 Latin letters, height.
 struct BaseUnits {
   int x;
@@ -183,6 +188,8 @@ class WorkerThread {
  private:
   std::jthread m_thread;
   std::atomic<bool> m_running{false};
+  std::mutex m_mutex;
+  std::condition_variable m_ended;
 };
 
 bool AfxBeginThread(WorkerThread& thread, std::function<void(std::stop_token)> fn);

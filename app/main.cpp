@@ -1,2 +1,5 @@
-// Entry point: placeholder until the application object lands.
-int main() { return 0; }
+// Entry point: hands the process to the application object.
+
+#include "app/tolvane_app.h"
+
+int main(int argc, char** argv) { return theApp.Run(argc, argv); }

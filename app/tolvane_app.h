@@ -1,0 +1,12 @@
+#pragma once
+// The application object: runs the main window as a modal dialog and ends
+// the program when it closes.
+
+#include "app/framework.h"
+
+class CTolvaneApp : public CWinApp {
+ public:
+  bool InitInstance() override;
+};
+
+extern CTolvaneApp theApp;
