@@ -21,7 +21,12 @@ namespace platform::linux_arp {
 namespace {
 
 // Tuned on the namespaced test LAN with the benchmark (bench/RESULTS.md).
-constexpr int kMaxAttempts = 5;            // enough to find every host at 10 % loss each way
+// Silent addresses get kBaseAttempts requests while the LAN loses nothing;
+// once a host answers only to a repeated request, every target still in
+// flight and every later one gets up to kMaxAttempts (at 10 % loss each way a
+// round fails 19 % of the time, so 6 attempts miss 1 host in 20,000).
+constexpr int kBaseAttempts = 3;
+constexpr int kMaxAttempts = 6;
 constexpr int64_t kFirstTimeoutNs = 60'000'000;
 constexpr int64_t kBackoffNum = 3, kBackoffDen = 2;  // each timeout 1.5 times the one before
 constexpr int64_t kRatePerSecond = 5000;  // requests per second, retries included
@@ -75,6 +80,7 @@ class RawSweep final : public WindowedSweep {
   // their timeouts are equal, so each queue stays in deadline order.
   std::array<std::deque<Due>, kMaxAttempts> m_waiting;
   uint32_t m_next = 0;  // next offset to ask for the first time
+  int m_attempts = kBaseAttempts;  // raised to kMaxAttempts once loss is seen
 };
 
 void RawSweep::Drain() {
@@ -133,6 +139,7 @@ void RawSweep::Receive() {
     if (ntohl(tpa) != slot.source || from.sll_ifindex != slot.ifindex) continue;
     std::memcpy(slot.mac.data(), packet.sha, 6);
     Finish(slot, SlotState::kAnswered);
+    if (slot.attempts > 1) m_attempts = kMaxAttempts;  // a request or a reply was lost
   }
 }
 
@@ -190,7 +197,7 @@ void RawSweep::Run() {
           queue.pop_front();
           continue;
         }
-        if (level == kMaxAttempts - 1) {
+        if (level >= m_attempts - 1) {
           Finish(slot, SlotState::kSilent);
           queue.pop_front();
           continue;
