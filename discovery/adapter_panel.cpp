@@ -1,7 +1,88 @@
-// Adapter panel handlers: the adapter and address boxes and their fields.
+// Adapter panel handlers: the adapter box (1001) and the address box (1004)
+// with the description, MAC, type and mask fields. The adapter list is read
+// once when the window starts and kept for the whole run; the address box and
+// the mask field always belong to the current adapter, since the sweep takes
+// its subnet from them.
 
+#include <QString>
+#include <QVariant>
+
+#include "app/codepage.h"
 #include "app/tolvane_dlg.h"
+#include "discovery/adapter_view.h"
+#include "discovery/mac_text.h"
 
-void CTolvaneDlg::StartAdapterPanel() {}   // stub until the adapter panel lands
-void CTolvaneDlg::OnSelchangeAdapter() {}  // stub until the adapter panel lands
-void CTolvaneDlg::OnSelchangeAddress() {}  // stub until the adapter panel lands
+namespace {
+
+// Adapter names and descriptions come from the OS as UTF-8; the boxes hold code page 936.
+std::string To936(const std::string& utf8) { return ToCp936(QString::fromStdString(utf8)); }
+
+}  // namespace
+
+void CTolvaneDlg::StartAdapterPanel() {
+  m_pAdapterInfo = std::make_unique<platform::AdapterList>();
+  platform::Status status = platform::GetAdapters(*m_pAdapterInfo);
+  // No adapter at all counts as a failed list, as it does on Windows. Neither
+  // is worth a message: the disabled box says it.
+  if (!status.ok() || m_pAdapterInfo->empty()) {
+    m_pAdapterInfo->clear();
+    m_adapterBox->setEnabled(false);
+  } else {
+    for (const platform::AdapterInfo& adapter : *m_pAdapterInfo) {
+      m_adapterBox->AddString(To936(adapter.name));
+    }
+  }
+  m_adapterBox->SetCurSel(0);
+  OnSelchangeAdapter();
+}
+
+void CTolvaneDlg::OnSelchangeAdapter() {
+  std::string name = FromCp936(m_adapterBox->GetWindowText936()).toStdString();
+  m_pCurAdapter = m_pAdapterInfo ? FindAdapter(*m_pAdapterInfo, name) : nullptr;
+  if (m_pCurAdapter == nullptr) {
+    // Nothing may stay on show that a sweep could take for this adapter's subnet.
+    m_descriptionField->clear();
+    m_macField->clear();
+    m_typeField->clear();
+    m_addressBox->ResetContent();
+    m_maskField->clear();
+    return;
+  }
+
+  SetWindowText936(m_descriptionField, To936(m_pCurAdapter->description));
+  SetWindowText936(m_macField, FormatMacText(m_pCurAdapter->mac));
+
+  m_addressBox->ResetContent();
+  const std::vector<platform::AdapterAddress>& entries = m_pCurAdapter->addresses;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    int row = m_addressBox->AddString(entries[i].address);
+    // The same address can be on an adapter twice with different masks; the
+    // item remembers its own entry so each shows its own mask.
+    m_addressBox->setItemData(row, QVariant::fromValue(static_cast<qulonglong>(i)));
+  }
+
+  if (const char* typeName = AdapterTypeName(m_pCurAdapter->type)) {
+    m_typeField->setText(QString::fromUtf8(typeName));
+  }
+
+  m_addressBox->SetCurSel(0);
+  OnSelchangeAddress();
+}
+
+void CTolvaneDlg::OnSelchangeAddress() {
+  std::string address = m_addressBox->GetWindowText936();
+  m_maskField->clear();
+  if (m_pCurAdapter == nullptr) return;
+
+  const platform::AdapterAddress* entry = nullptr;
+  int row = m_addressBox->GetCurSel();
+  QVariant stored = row >= 0 ? m_addressBox->itemData(row) : QVariant();
+  bool indexed = false;
+  qulonglong i = stored.toULongLong(&indexed);
+  if (indexed && i < m_pCurAdapter->addresses.size() && m_pCurAdapter->addresses[i].address == address) {
+    entry = &m_pCurAdapter->addresses[i];
+  } else {
+    entry = FindAddress(*m_pCurAdapter, address);
+  }
+  if (entry != nullptr) SetWindowText936(m_maskField, entry->mask);
+}

@@ -13,10 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "support/scratch_netns.h"
+#include "support/testlan.h"
 
 namespace {
-
-bool IsRoot() { return geteuid() == 0; }
 
 std::string MacText(const std::array<uint8_t, 6>& mac) {
   char text[18];
@@ -58,7 +57,7 @@ platform::AdapterList FromIpJson(const std::string& json) {
 class AdaptersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!IsRoot()) GTEST_SKIP() << "needs root to create network namespaces";
+    TESTLAN_REQUIRE_ROOT();
     m_ns = std::make_unique<scratch::ScratchNetns>("adp");
     ASSERT_TRUE(m_ns->ok()) << m_ns->error();
   }
@@ -66,7 +65,7 @@ class AdaptersTest : public ::testing::Test {
   bool Ip(const std::string& args) { return m_ns->Ip(args); }
 
   platform::AdapterList Read() {
-    scratch::EnterNetns in(m_ns->Name());
+    testlan::ScannerNetns in(m_ns->Name());
     EXPECT_TRUE(in.ok()) << in.error();
     platform::AdapterList list;
     platform::Status status = platform::GetAdapters(list);

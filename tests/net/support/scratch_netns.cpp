@@ -1,16 +1,12 @@
-// Scratch namespaces for the adapter tests: `ip netns add/del` around the
-// test, and setns() for the calling thread.
+// Scratch namespaces for the adapter tests: `ip netns add/del` around the test.
 
 #include "support/scratch_netns.h"
 
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace scratch {
@@ -65,32 +61,6 @@ std::string ScratchNetns::IpOutput(const std::string& args) {
     return "";
   }
   return output;
-}
-
-EnterNetns::EnterNetns(const std::string& name) {
-  m_original = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-  if (m_original < 0) {
-    m_error = std::string("open /proc/thread-self/ns/net: ") + std::strerror(errno);
-    return;
-  }
-  std::string path = "/run/netns/" + name;
-  int target = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (target < 0) {
-    m_error = "open " + path + ": " + std::strerror(errno);
-    return;
-  }
-  if (setns(target, CLONE_NEWNET) != 0) {
-    m_error = std::string("setns: ") + std::strerror(errno);
-  } else {
-    m_ok = true;
-  }
-  close(target);
-}
-
-EnterNetns::~EnterNetns() {
-  if (m_original < 0) return;
-  if (m_ok && setns(m_original, CLONE_NEWNET) != 0) std::abort();
-  close(m_original);
 }
 
 }  // namespace scratch

@@ -1,7 +1,8 @@
 #pragma once
 // A namespace of the test's own, with no link to anything: adapters are
 // made inside it with `ip` and left down, so configuring them sends nothing.
-// The namespace is removed when the object goes. Used where a test needs
+// The namespace is removed when the object goes; testlan::ScannerNetns
+// moves a thread into it. Used where a test needs
 // adapters of chosen names, kinds and addresses rather than a whole test LAN.
 
 #include <string>
@@ -27,23 +28,6 @@ class ScratchNetns {
 
  private:
   std::string m_name;
-  bool m_ok = false;
-  std::string m_error;
-};
-
-// Moves the calling thread into a named namespace and back on destruction.
-class EnterNetns {
- public:
-  explicit EnterNetns(const std::string& name);
-  ~EnterNetns();
-  EnterNetns(const EnterNetns&) = delete;
-  EnterNetns& operator=(const EnterNetns&) = delete;
-
-  bool ok() const { return m_ok; }
-  const std::string& error() const { return m_error; }
-
- private:
-  int m_original = -1;
   bool m_ok = false;
   std::string m_error;
 };

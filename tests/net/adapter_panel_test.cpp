@@ -1,0 +1,180 @@
+// The adapter panel of the real main window, started inside a namespace
+// whose adapters the test makes: names that sort opposite to their index
+// order, several addresses, none, a tunnel, names that differ in case only.
+// Every adapter stays down, so nothing is sent. The user's choices are made
+// with keys on the boxes, as a user would.
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/codepage.h"
+#include "app/framework.h"
+#include "app/tolvane_dlg.h"
+#include "support/scratch_netns.h"
+#include "support/testlan.h"
+
+namespace {
+
+const QString kEthernet = QString::fromUtf8("以太网适配器");
+
+class AdapterPanelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "adapter_panel_test";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr) {
+      s_app = new QApplication(argc, argv);
+      InstallFontSubstitutions();
+    }
+    CTolvaneDlg::SetRevealAnimated(false);
+  }
+
+  void SetUp() override {
+    TESTLAN_REQUIRE_ROOT();
+    m_ns = std::make_unique<scratch::ScratchNetns>("panel");
+    ASSERT_TRUE(m_ns->ok()) << m_ns->error();
+  }
+
+  bool Ip(const std::string& args) { return m_ns->Ip(args); }
+
+  // Starts the window inside the namespace; the list is read only then.
+  void StartWindow() {
+    testlan::ScannerNetns in(m_ns->Name());
+    ASSERT_TRUE(in.ok()) << in.error();
+    m_dlg = std::make_unique<CTolvaneDlg>();
+    ASSERT_TRUE(m_dlg->Create());
+  }
+
+  static QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+  }
+
+  // Home, then Down until the item is current: each key is a user's choice.
+  static void Choose(QComboBox* box, const QString& text) {
+    int target = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(target, 0) << text.toStdString();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < target; ++i) QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentIndex(), target);
+  }
+  static void ChooseIndex(QComboBox* box, int index) {
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentIndex(), index);
+  }
+
+  QString Description() const { return m_dlg->m_descriptionField->text(); }
+  QString Mac() const { return m_dlg->m_macField->text(); }
+  QString Type() const { return m_dlg->m_typeField->text(); }
+  QString Mask() const { return m_dlg->m_maskField->text(); }
+  QString Address() const { return m_dlg->m_addressBox->currentText(); }
+
+  static QApplication* s_app;
+  std::unique_ptr<scratch::ScratchNetns> m_ns;
+  std::unique_ptr<CTolvaneDlg> m_dlg;
+};
+
+QApplication* AdapterPanelTest::s_app = nullptr;
+
+TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
+  // Index order zulu, kilo, mike, alpha, a-tun: the reverse of text order.
+  ASSERT_TRUE(Ip("link add zulu address 02:00:c6:12:00:0a type bridge")) << m_ns->error();
+  ASSERT_TRUE(Ip("addr add 198.19.0.5/8 dev zulu"));
+  ASSERT_TRUE(Ip("addr add 198.18.1.7/24 dev zulu"));
+  ASSERT_TRUE(Ip("link add mike type veth peer name kilo"));
+  ASSERT_TRUE(Ip("link add alpha address 02:00:c6:12:00:0b type bridge"));
+  ASSERT_TRUE(Ip("tuntap add a-tun mode tun"));
+  ASSERT_TRUE(Ip("addr add 198.18.3.1 peer 198.18.3.2 dev a-tun"));
+  StartWindow();
+  CComboBox* adapters = m_dlg->m_adapterBox;
+  CComboBox* addresses = m_dlg->m_addressBox;
+
+  EXPECT_TRUE(adapters->isEnabled());
+  EXPECT_EQ(Items(adapters), QStringList({"a-tun", "alpha", "kilo", "mike", "zulu"}));
+  // The first in text order is shown at start; a tunnel's type is not in the
+  // table, so the type field stays empty.
+  EXPECT_EQ(adapters->currentText(), "a-tun");
+  EXPECT_EQ(Description(), "tun");
+  EXPECT_EQ(Mac(), "00-00-00-00-00-00");
+  EXPECT_EQ(Type(), "");
+  EXPECT_EQ(Items(addresses), QStringList({"198.18.3.1"}));
+  EXPECT_EQ(Mask(), "255.255.255.255");
+
+  Choose(adapters, "zulu");
+  EXPECT_EQ(Description(), "bridge");
+  EXPECT_EQ(Mac(), "02-00-C6-12-00-0A");
+  EXPECT_EQ(Mac().size(), 17);
+  EXPECT_EQ(Type(), kEthernet);
+  // Sorted, not in the system's order; the first is selected with its mask.
+  EXPECT_EQ(Items(addresses), QStringList({"198.18.1.7", "198.19.0.5"}));
+  EXPECT_EQ(Address(), "198.18.1.7");
+  EXPECT_EQ(Mask(), "255.255.255.0");
+  ChooseIndex(addresses, 1);
+  EXPECT_EQ(Mask(), "255.0.0.0");
+  ChooseIndex(addresses, 0);
+  EXPECT_EQ(Mask(), "255.255.255.0");
+
+  Choose(adapters, "alpha");
+  EXPECT_EQ(Mac(), "02-00-C6-12-00-0B");
+  EXPECT_EQ(Items(addresses), QStringList({"0.0.0.0"}));
+  EXPECT_EQ(Mask(), "0.0.0.0");
+
+  Choose(adapters, "kilo");
+  EXPECT_EQ(Description(), "veth");
+
+  // Home lands on the tunnel straight from an Ethernet adapter: its type is
+  // outside the table and the field keeps the previous text.
+  Choose(adapters, "a-tun");
+  EXPECT_EQ(Type(), kEthernet);
+  EXPECT_EQ(Description(), "tun");
+  EXPECT_EQ(Mask(), "255.255.255.255");
+}
+
+TEST_F(AdapterPanelTest, NamesDifferingInCaseAreToldApart) {
+  ASSERT_TRUE(Ip("link add lan address 02:00:c6:12:00:0c type bridge")) << m_ns->error();
+  ASSERT_TRUE(Ip("addr add 198.18.4.1/24 dev lan"));
+  ASSERT_TRUE(Ip("link add LAN address 02:00:c6:12:00:0d type bridge"));
+  ASSERT_TRUE(Ip("addr add 198.18.5.1/16 dev LAN"));
+  StartWindow();
+
+  Choose(m_dlg->m_adapterBox, "LAN");
+  EXPECT_EQ(Mac(), "02-00-C6-12-00-0D");
+  EXPECT_EQ(Address(), "198.18.5.1");
+  EXPECT_EQ(Mask(), "255.255.0.0");
+  Choose(m_dlg->m_adapterBox, "lan");
+  EXPECT_EQ(Mac(), "02-00-C6-12-00-0C");
+  EXPECT_EQ(Address(), "198.18.4.1");
+  EXPECT_EQ(Mask(), "255.255.255.0");
+}
+
+TEST_F(AdapterPanelTest, SameAddressTwiceShowsEachItsOwnMask) {
+  ASSERT_TRUE(Ip("link add dup type bridge")) << m_ns->error();
+  ASSERT_TRUE(Ip("addr add 198.18.6.1/24 dev dup"));
+  ASSERT_TRUE(Ip("addr add 198.18.6.1/16 dev dup"));
+  StartWindow();
+
+  ASSERT_EQ(Items(m_dlg->m_addressBox), QStringList({"198.18.6.1", "198.18.6.1"}));
+  QStringList masks;
+  for (int i = 0; i < 2; ++i) {
+    ChooseIndex(m_dlg->m_addressBox, i);
+    masks << Mask();
+  }
+  masks.sort();
+  EXPECT_EQ(masks, QStringList({"255.255.0.0", "255.255.255.0"}));
+}
+
+TEST_F(AdapterPanelTest, NoAdapterDisablesTheBoxAndLeavesThePanelEmpty) {
+  StartWindow();  // the namespace has only its loopback
+  EXPECT_FALSE(m_dlg->m_adapterBox->isEnabled());
+  EXPECT_EQ(m_dlg->m_adapterBox->count(), 0);
+  EXPECT_EQ(m_dlg->m_pCurAdapter, nullptr);
+  EXPECT_EQ(m_dlg->m_addressBox->count(), 0);
+  for (const QString& field : {Description(), Mac(), Type(), Mask()}) EXPECT_EQ(field, "");
+}
+
+}  // namespace
