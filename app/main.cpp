@@ -1,5 +1,14 @@
 // Entry point: hands the process to the application object.
 
-#include "app/tolvane_app.h"
+#include <cstdio>
 
-int main(int argc, char** argv) { return theApp.Run(argc, argv); }
+#include "app/tolvane_app.h"
+#include "platform/arp.h"
+
+int main(int argc, char** argv) {
+  // Before any thread exists: open the raw ARP socket, then drop every privilege.
+  if (platform::Status arp = platform::PrepareArp(); !arp.ok())
+    std::fprintf(stderr, "tolvane: sweeping through the kernel's neighbour table (%s)\n",
+                 arp.ToString().c_str());
+  return theApp.Run(argc, argv);
+}
