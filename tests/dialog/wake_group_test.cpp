@@ -1,0 +1,137 @@
+// The wake group on the offscreen platform, with real key and mouse events:
+// the focus jump after two bytes, filling the fields from a host row, and the
+// message for an invalid entry. This runs outside any test LAN, so Wake is
+// only ever pressed with an empty field, which sends nothing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "app/codepage.h"
+#include "app/tolvane_dlg.h"
+#include "res/resource.h"
+
+namespace {
+
+class WakeGroupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dlg = std::make_unique<CTolvaneDlg>();
+    m_dlg->Create();
+    AfxGetApp()->m_pMainWnd = m_dlg.get();
+    m_dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+    SetMessageBoxObserver([this](const MessageBoxCall& call) {
+      m_boxes.push_back(call);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    SetMessageBoxObserver(nullptr);
+    AfxGetApp()->m_pMainWnd = nullptr;
+    m_dlg.reset();
+  }
+  QLineEdit* Field(int k) const {
+    return qobject_cast<QLineEdit*>(m_dlg->GetDlgItem(IDC_MAC1 + k - 1));
+  }
+  QStringList Texts() const {
+    QStringList t;
+    for (int k = 1; k <= 6; ++k) t << Field(k)->text();
+    return t;
+  }
+  void ClickRow(int row) {
+    CListCtrl* list = m_dlg->HostList();
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+
+  std::unique_ptr<CTolvaneDlg> m_dlg;
+  std::vector<MessageBoxCall> m_boxes;
+};
+
+TEST_F(WakeGroupTest, SecondCharacterMovesTheFocusOn) {
+  Field(3)->setText("7F");  // to see the selection on arrival
+  Field(2)->setFocus();
+  QTest::keyClick(Field(2), Qt::Key_A);
+  EXPECT_EQ(QApplication::focusWidget(), Field(2)) << "one character stays";
+  QTest::keyClick(Field(2), Qt::Key_B);
+  EXPECT_EQ(Field(2)->text(), "AB");
+  EXPECT_EQ(QApplication::focusWidget(), Field(3));
+  EXPECT_EQ(Field(3)->selectedText(), "7F");
+
+  // Lower case comes out in capitals, and from the sixth field on to Wake.
+  Field(6)->setFocus();
+  QTest::keyClicks(Field(6), "e9");
+  EXPECT_EQ(Field(6)->text(), "E9");
+  EXPECT_EQ(QApplication::focusWidget(), m_dlg->GetDlgItem(IDC_WAKE));
+}
+
+TEST_F(WakeGroupTest, TwoBytesCountNotCharacters) {
+  // One Chinese character is two bytes in code page 936: it jumps at once.
+  Field(1)->setFocus();
+  Field(1)->insert(QString::fromUtf8("中"));
+  EXPECT_EQ(QApplication::focusWidget(), Field(2));
+}
+
+TEST_F(WakeGroupTest, PastedThreeStayUntilOneIsDeleted) {
+  QApplication::clipboard()->setText("abc");
+  Field(4)->setFocus();
+  QTest::keyClick(Field(4), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(Field(4)->text(), "ABC");
+  EXPECT_EQ(QApplication::focusWidget(), Field(4));
+  QTest::keyClick(Field(4), Qt::Key_Backspace);
+  EXPECT_EQ(Field(4)->text(), "AB");
+  EXPECT_EQ(QApplication::focusWidget(), Field(5));
+}
+
+TEST_F(WakeGroupTest, PickingARowFillsTheFieldsWithoutMovingTheFocus) {
+  m_dlg->AddHostRow("198.18.0.3", "0-1A-2");            // row 2 after the next two
+  m_dlg->AddHostRow("198.18.0.2", "AA-BB-CC-DD-EE-FF");  // row 1
+  m_dlg->AddHostRow("198.18.0.1", "00-1A-2B-3C-4D-5E");  // row 0
+
+  static const struct {
+    const char* name;
+    int row;
+    QStringList texts;
+  } cases[] = {
+      {"full address", 0, {"00", "1A", "2B", "3C", "4D", "5E"}},
+      {"another row", 1, {"AA", "BB", "CC", "DD", "EE", "FF"}},
+      {"short MAC text", 2, {"01", "A2", "", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    ClickRow(c.row);
+    EXPECT_EQ(Texts(), c.texts) << c.name;
+    EXPECT_EQ(QApplication::focusWidget(), m_dlg->HostList()) << c.name;
+  }
+
+  // A selection made while a MAC field has the focus leaves it there.
+  Field(1)->setFocus();
+  m_dlg->HostList()->selectRow(0);
+  EXPECT_EQ(Texts(), QStringList({"00", "1A", "2B", "3C", "4D", "5E"}));
+  EXPECT_EQ(QApplication::focusWidget(), Field(1));
+
+  // No row selected: the fields are emptied.
+  m_dlg->HostList()->clearSelection();
+  EXPECT_EQ(Texts(), QStringList({"", "", "", "", "", ""}));
+}
+
+TEST_F(WakeGroupTest, WakeWithAnEmptyFieldShowsTheMessage) {
+  const char* texts[] = {"00", "1A", "2B", "3C", "4D", ""};
+  for (int k = 1; k <= 6; ++k) Field(k)->setText(texts[k - 1]);
+  QTest::mouseClick(qobject_cast<QPushButton*>(m_dlg->GetDlgItem(IDC_WAKE)), Qt::LeftButton);
+
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].text, QString::fromUtf8("输入的MAC地址错误"));
+  EXPECT_EQ(m_boxes[0].type, MB_OK) << "OK only, no icon";
+  EXPECT_EQ(m_boxes[0].owner, m_dlg.get());
+  EXPECT_EQ(m_boxes[0].caption, AfxGetAppName());
+  EXPECT_EQ(Field(5)->text(), "4D") << "the fields keep their texts";
+}
+
+}  // namespace
