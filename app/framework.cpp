@@ -21,6 +21,7 @@
 
 #include "app/codepage.h"
 #include "app/controls.h"
+#include "res/version.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ bool CWinApp::InitInstance() { return true; }
 int CWinApp::Run(int& argc, char** argv) {
   QApplication app(argc, argv);
   InstallFontSubstitutions();
+  app.setApplicationVersion(QString::fromUtf8(res::kVersionString));
   app.setWindowIcon(LoadIconResource(IDR_MAINFRAME));
   InitInstance();
   // Everything ran inside the modal dialog's loop; there is no other.
@@ -160,6 +162,14 @@ CDialog::CDialog(int templateId, QWidget* parent)
   setWindowTitle(QString::fromUtf8(m_template->caption));
   setFont(DialogFont(*m_template));
   m_baseUnits = DialogBaseUnits(font());
+  // A group box's frame runs through the middle of its title, which sits
+  // on the frame line, as the templates' coordinates assume.
+  setStyleSheet(QStringLiteral(
+      "QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+      " left: %2px; padding: 0px 1px; }")
+                    .arg(m_baseUnits.y / 2)
+                    .arg(m_baseUnits.x));
   setFixedSize(MulDiv(m_template->cx, m_baseUnits.x, 4), MulDiv(m_template->cy, m_baseUnits.y, 8));
 }
 

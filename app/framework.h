@@ -118,7 +118,7 @@ class CDialog : public QDialog {
   const res::DialogTemplate& Template() const { return *m_template; }
   BaseUnits DialogUnits() const { return m_baseUnits; }
 
- protected:
+  // Qt's closing paths, routed to OnOK / OnCancel.
   void reject() override;
   void accept() override;
   void done(int r) override;

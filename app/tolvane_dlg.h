@@ -76,10 +76,12 @@ class CTolvaneDlg : public CDialog {
   QPushButton* m_loadButton = nullptr;
   WorkerThread m_probeThread;
 
+  // Stops the sweep before the window goes.
+  void done(int r) override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
-  void done(int r) override;
 
  private:
   void ConnectEventTable();  // app/tolvane_dlg_events.cpp
