@@ -1,0 +1,142 @@
+// The wake group of the real main window, inside a test LAN: a picked row and
+// a keyboard-only entry each put exactly one wake-up datagram for that
+// address on the link, captured at a peer, and a host with no usable adapter
+// is told that the send failed, with the system's reason.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/framework.h"
+#include "app/tolvane_dlg.h"
+#include "res/resource.h"
+#include "support/testlan.h"
+
+namespace {
+
+class WakeWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "wake_window_test";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr) {
+      new QApplication(argc, argv);
+      InstallFontSubstitutions();
+    }
+    CTolvaneDlg::SetRevealAnimated(false);
+  }
+
+  // Starts the window inside the LAN's scanner; the thread stays there until
+  // the test ends, so Wake sends from the scanner only.
+  void StartWindow(const testlan::TestLan& lan) {
+    m_inside = std::make_unique<testlan::ScannerNetns>(lan);
+    ASSERT_TRUE(m_inside->ok()) << m_inside->error();
+    m_dlg = std::make_unique<CTolvaneDlg>();
+    ASSERT_TRUE(m_dlg->Create());
+    m_dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+    SetMessageBoxObserver([this](const MessageBoxCall& call) {
+      m_boxes.push_back(call);
+      return IDOK;
+    });
+  }
+
+  void TearDown() override {
+    SetMessageBoxObserver(nullptr);
+    m_dlg.reset();
+    m_inside.reset();
+  }
+
+  QPushButton* Wake() const { return qobject_cast<QPushButton*>(m_dlg->GetDlgItem(IDC_WAKE)); }
+
+  static std::vector<uint8_t> Payload(std::initializer_list<uint8_t> mac) {
+    std::vector<uint8_t> p(6, 0xFF);
+    for (int i = 0; i < 17; ++i) p.insert(p.end(), mac);
+    return p;
+  }
+
+  std::unique_ptr<testlan::ScannerNetns> m_inside;
+  std::unique_ptr<CTolvaneDlg> m_dlg;
+  std::vector<MessageBoxCall> m_boxes;
+};
+
+TEST_F(WakeWindowTest, PickedRowIsWoken) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(2));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  testlan::PeerCapture capture(lan, "udp port 5050");
+  ASSERT_TRUE(capture.Start()) << capture.error();
+  StartWindow(lan);
+
+  m_dlg->AddHostRow("198.18.0.2", "02-00-C6-12-00-02");
+  m_dlg->AddHostRow("198.18.0.1", "00-1A-2B-3C-4D-5E");
+  CListCtrl* list = m_dlg->HostList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualRect(list->model()->index(1, 0)).center());
+  QTest::mouseClick(Wake(), Qt::LeftButton);
+
+  const auto frames = capture.Stop();
+  EXPECT_TRUE(m_boxes.empty()) << "success shows nothing";
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].dstAddress, "255.255.255.255");
+  EXPECT_EQ(frames[0].dstPort, 5050);
+  EXPECT_EQ(frames[0].payload, Payload({0x02, 0x00, 0xC6, 0x12, 0x00, 0x02}));
+}
+
+TEST_F(WakeWindowTest, KeyboardOnlyFromTheHostList) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(1));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  testlan::PeerCapture capture(lan, "udp port 5050");
+  ASSERT_TRUE(capture.Start()) << capture.error();
+  StartWindow(lan);
+
+  // Tab from the host list, as a user would, until the first MAC field.
+  QWidget* first = m_dlg->GetDlgItem(IDC_MAC1);
+  m_dlg->HostList()->setFocus();
+  for (int presses = 0; presses < 40 && QApplication::focusWidget() != first; ++presses) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), first);
+  // Twelve digits: the focus walks the six fields on to Wake; Enter presses it.
+  for (char c : std::string("001a2b3c4d5e")) QTest::keyClick(QApplication::focusWidget(), c);
+  EXPECT_EQ(QApplication::focusWidget(), Wake());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+  const auto frames = capture.Stop();
+  EXPECT_TRUE(m_boxes.empty());
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].payload, Payload({0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
+}
+
+TEST_F(WakeWindowTest, FailedSendIsReportedWithTheReason) {
+  TESTLAN_REQUIRE_ROOT();
+  // Only the loopback is up: the datagram has no way out.
+  testlan::TestLan lan(testlan::LanOptions().Hosts(0).NoDefaultRoute());
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  ASSERT_EQ(lan.RunInScanner("ip link set lan0 down").status, 0);
+  StartWindow(lan);
+
+  const char* texts[] = {"00", "1A", "2B", "3C", "4D", "5E"};
+  for (int k = 0; k < 6; ++k) {
+    SetWindowText936(m_dlg->GetDlgItem(IDC_MAC1 + k), texts[k]);
+  }
+  QTest::mouseClick(Wake(), Qt::LeftButton);
+
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].text, QString::fromUtf8("发送唤醒数据包失败：") +
+                                 QString::fromLocal8Bit(std::strerror(ENETUNREACH)));
+  EXPECT_EQ(m_boxes[0].type, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(m_boxes[0].owner, m_dlg.get());
+}
+
+}  // namespace
