@@ -32,6 +32,10 @@ Status PrepareArp();
 // still need them after the sweep engine is set up).
 Status OpenArpSocket();
 
+// Closes the raw socket (tests that move to another namespace); sweeps
+// created afterwards use the kernel's neighbour resolution until it is reopened.
+void CloseArpSocket();
+
 // Which engine a sweep created now would use.
 ArpEngine CurrentArpEngine();
 
@@ -40,8 +44,9 @@ class ArpSweep {
   enum class Result { kAnswered, kSilent, kStopped };
 
   // A sweep over `count` addresses starting at `first` (host byte order; the
-  // range wraps like unsigned arithmetic). Nothing is sent before the first
-  // Resolve. Per-address state is bounded by a window, never by `count`.
+  // range wraps like unsigned arithmetic). Requests start going out at once,
+  // on a thread of the sweep's own, in the calling thread's network namespace.
+  // Per-address state is bounded by a window, never by `count`.
   static std::unique_ptr<ArpSweep> Create(uint32_t first, uint32_t count);
   // Forces one engine (tests, benchmark). kRawSocket needs OpenArpSocket first.
   static std::unique_ptr<ArpSweep> Create(uint32_t first, uint32_t count, ArpEngine engine);

@@ -61,6 +61,11 @@ Status OpenArpSocket() {
   return {};
 }
 
+void CloseArpSocket() {
+  int fd = g_rawSocket.exchange(-1);
+  if (fd >= 0) close(fd);
+}
+
 Status PrepareArp() {
   Status opened = OpenArpSocket();
   Status dropped = DropCapabilities();

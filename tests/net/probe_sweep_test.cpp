@@ -1,0 +1,229 @@
+// The sweep loop on real test LANs: every responder and the scanning host
+// listed with the right MAC, highest address at the top; every responder
+// still found at 10 % loss; the kernel's neighbour resolution finding the
+// same without CAP_NET_RAW; the requests as a peer sees them; and a stop
+// request ending a long sweep at once.
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "discovery/probe_range.h"
+#include "discovery/probe_state.h"
+#include "discovery/probe_thread.h"
+#include "platform/arp.h"
+#include "support/testlan.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;  // "address MAC", top row first
+
+class Recorder final : public HostRowSink {
+ public:
+  void AddHostRow(const std::string& address, const std::string& mac) override {
+    std::lock_guard lock(m_mutex);
+    m_rows.insert(m_rows.begin(), address + " " + mac);
+    m_idleAtRow = m_idleAtRow && g_nProbeIdle.load() == 1;
+  }
+  void ShowProbeDone() override {
+    std::lock_guard lock(m_mutex);
+    ++m_done;
+    m_idleAtDone = g_nProbeIdle.load() == 1;
+  }
+  Rows rows() {
+    std::lock_guard lock(m_mutex);
+    return m_rows;
+  }
+  int done() {
+    std::lock_guard lock(m_mutex);
+    return m_done;
+  }
+  bool idleAtDone() {
+    std::lock_guard lock(m_mutex);
+    return m_idleAtDone;
+  }
+
+ private:
+  std::mutex m_mutex;
+  Rows m_rows;
+  int m_done = 0;
+  bool m_idleAtRow = true;
+  bool m_idleAtDone = false;
+};
+
+std::string MacText(std::string colons) {
+  std::replace(colons.begin(), colons.end(), ':', '-');
+  return colons;
+}
+
+// testlan gives every address the MAC 02:00 followed by the address's bytes.
+std::string ScannerMac(const std::string& address) {
+  uint32_t a = NetToHost(ParseInetAddr(address));
+  char text[18];
+  std::snprintf(text, sizeof text, "02-00-%02X-%02X-%02X-%02X", a >> 24, (a >> 16) & 0xFF,
+                (a >> 8) & 0xFF, a & 0xFF);
+  return text;
+}
+
+// The responders and the scanner, highest address first.
+Rows ExpectedRows(const testlan::TestLan& lan) {
+  std::map<uint32_t, std::string> byAddress;
+  for (const auto& host : lan.Hosts())
+    byAddress[NetToHost(ParseInetAddr(host.address))] = host.address + " " + MacText(host.mac);
+  byAddress[NetToHost(ParseInetAddr(lan.ScannerAddress()))] =
+      lan.ScannerAddress() + " " + ScannerMac(lan.ScannerAddress());
+  Rows rows;
+  for (auto it = byAddress.rbegin(); it != byAddress.rend(); ++it) rows.push_back(it->second);
+  return rows;
+}
+
+// Keeps or removes CAP_NET_RAW in the calling thread's effective set.
+bool SetNetRawEffective(bool on) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  if (on)
+    data[0].effective |= 1u << CAP_NET_RAW;
+  else
+    data[0].effective &= ~(1u << CAP_NET_RAW);
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+class SweepTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    platform::CloseArpSocket();
+    g_nProbeIdle.store(1);
+  }
+
+  // Runs the sweep loop in the LAN's scanner namespace on the scanner's /prefix.
+  void Sweep(const testlan::TestLan& lan, const char* mask, bool raw, Recorder& recorder) {
+    testlan::ScannerNetns inside(lan);
+    ASSERT_TRUE(inside.ok()) << inside.error();
+    platform::CloseArpSocket();
+    if (raw) {
+      ASSERT_TRUE(platform::OpenArpSocket().ok());
+    } else {
+      // As a user without the privilege: the raw socket is refused.
+      ASSERT_TRUE(SetNetRawEffective(false));
+      platform::Status refused = platform::OpenArpSocket();
+      ASSERT_TRUE(SetNetRawEffective(true));
+      ASSERT_FALSE(refused.ok());
+    }
+    ASSERT_EQ(platform::CurrentArpEngine(),
+              raw ? platform::ArpEngine::kRawSocket : platform::ArpEngine::kKernelNeighbour);
+    g_dwProbeAddress.store(ParseInetAddr(lan.ScannerAddress()));
+    g_dwProbeMask.store(ParseInetAddr(mask));
+    g_nProbeIdle.store(0);
+    std::stop_source never;
+    EXPECT_EQ(ProbeThreadProc(recorder, never.get_token()), 1u);
+    EXPECT_EQ(recorder.done(), 1);
+    EXPECT_TRUE(recorder.idleAtDone()) << "the flag goes back to 1 before the message";
+  }
+};
+
+TEST_F(SweepTest, RawListsEveryResponderAndTheScannerHighestFirst) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  Recorder recorder;
+  Sweep(lan, "255.255.255.0", true, recorder);
+  EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
+}
+
+TEST_F(SweepTest, RawFindsEveryResponderAtTenPercentLoss) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Loss(10));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Recorder recorder;
+    Sweep(lan, "255.255.255.0", true, recorder);
+    EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
+  }
+}
+
+TEST_F(SweepTest, WithoutCapNetRawTheKernelFindsTheSame) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(5));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  Recorder recorder;
+  Sweep(lan, "255.255.255.0", false, recorder);
+  EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
+}
+
+TEST_F(SweepTest, RequestsGoOutInOrderFromTheRoutedInterface) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(2).Subnet("198.18.0.0/26"));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  testlan::PeerCapture capture(lan, "arp[6:2] == 1");
+  ASSERT_TRUE(capture.Start()) << capture.error();
+  Recorder recorder;
+  Sweep(lan, "255.255.255.192", true, recorder);
+  std::vector<testlan::Frame> frames = capture.Stop();
+
+  const uint32_t scanner = NetToHost(ParseInetAddr(lan.ScannerAddress()));
+  std::vector<uint32_t> firstAsked;
+  std::set<uint32_t> asked;
+  for (const auto& frame : frames) {
+    ASSERT_GE(frame.bytes.size(), 42u);
+    const uint8_t* arp = frame.bytes.data() + 14;
+    auto word = [](const uint8_t* p) {
+      return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+    };
+    EXPECT_EQ(word(arp + 14), scanner) << "sender address is the routed interface's";
+    char sha[18];
+    std::snprintf(sha, sizeof sha, "%02X-%02X-%02X-%02X-%02X-%02X", arp[8], arp[9], arp[10],
+                  arp[11], arp[12], arp[13]);
+    EXPECT_EQ(sha, ScannerMac(lan.ScannerAddress()));
+    uint32_t target = word(arp + 24);
+    if (asked.insert(target).second) firstAsked.push_back(target);
+  }
+  // Every host address but our own, first asked in ascending order, none outside.
+  std::vector<uint32_t> expected;
+  for (uint32_t a = (scanner & ~63u) + 1; a < (scanner & ~63u) + 63; ++a)
+    if (a != scanner) expected.push_back(a);
+  EXPECT_EQ(firstAsked, expected);
+}
+
+TEST_F(SweepTest, StopEndsALongSweepWithoutTheMessage) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Spread());
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  testlan::ScannerNetns inside(lan);
+  ASSERT_TRUE(inside.ok()) << inside.error();
+  platform::CloseArpSocket();
+  ASSERT_TRUE(platform::OpenArpSocket().ok());
+  g_dwProbeAddress.store(ParseInetAddr(lan.ScannerAddress()));
+  g_dwProbeMask.store(ParseInetAddr("255.255.240.0"));
+  g_nProbeIdle.store(0);
+
+  Recorder recorder;
+  std::jthread sweep([&](std::stop_token stop) { ProbeThreadProc(recorder, stop); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  size_t rowsAtStop = recorder.rows().size();
+  auto asked = std::chrono::steady_clock::now();
+  sweep.request_stop();
+  sweep.join();
+  auto took = std::chrono::steady_clock::now() - asked;
+  // A hang, not a speed goal: the bound is far above the 50 ms the loop needs.
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_LE(recorder.rows().size(), rowsAtStop + 1) << "no rows after the stop";
+  EXPECT_EQ(recorder.done(), 0);
+  EXPECT_EQ(g_nProbeIdle.load(), 1);
+}
+
+}  // namespace
