@@ -162,14 +162,7 @@ CDialog::CDialog(int templateId, QWidget* parent)
   setWindowTitle(QString::fromUtf8(m_template->caption));
   setFont(DialogFont(*m_template));
   m_baseUnits = DialogBaseUnits(font());
-  // A group box's frame runs through the middle of its title, which sits
-  // on the frame line, as the templates' coordinates assume.
-  setStyleSheet(QStringLiteral(
-      "QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
-      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-      " left: %2px; padding: 0px 1px; }")
-                    .arg(m_baseUnits.y / 2)
-                    .arg(m_baseUnits.x));
+
   setFixedSize(MulDiv(m_template->cx, m_baseUnits.x, 4), MulDiv(m_template->cy, m_baseUnits.y, 8));
 }
 
@@ -275,6 +268,14 @@ QWidget* CDialog::CreateControl(const res::ControlTemplate& ctl) {
     case res::ControlKind::GroupBox: {
       w = new QGroupBox(text, this);
       w->setFocusPolicy(Qt::NoFocus);
+      // The frame runs through the middle of the title, which sits on the
+      // frame line, as the templates' coordinates assume.
+      w->setStyleSheet(QStringLiteral(
+          "QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
+          "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+          " left: %2px; padding: 0px 1px; }")
+                           .arg(m_baseUnits.y / 2)
+                           .arg(m_baseUnits.x));
       break;
     }
     case res::ControlKind::Label: {
