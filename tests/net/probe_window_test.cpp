@@ -1,0 +1,210 @@
+// The Probe button of the real main window in a test LAN: the host list
+// filled and "探测完毕" shown once the flag is idle again; Probe, Clear, Save
+// and Load refused with the busy message while the sweep runs; closing the
+// window mid-sweep stopping it at once, with no row after the window is gone.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/framework.h"
+#include "app/tolvane_app.h"
+#include "app/tolvane_dlg.h"
+#include "discovery/probe_range.h"
+#include "discovery/probe_state.h"
+#include "platform/arp.h"
+#include "support/testlan.h"
+
+namespace {
+
+const QString kDone = QString::fromUtf8("探测完毕");
+const QString kBusy = QString::fromUtf8("正在探测......\n请等待结束");
+
+struct Box {
+  QString text;
+  unsigned icon;
+  int idleFlag;
+};
+
+class ProbeWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "probe_window_test";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr) {
+      new QApplication(argc, argv);
+      InstallFontSubstitutions();
+    }
+    CTolvaneDlg::SetRevealAnimated(false);
+  }
+
+  void SetUp() override {
+    SetMessageBoxObserver([this](const MessageBoxCall& call) {
+      m_boxes.push_back({call.text, call.icon(), g_nProbeIdle.load()});
+      return IDOK;
+    });
+  }
+
+  void TearDown() override {
+    m_dlg.reset();
+    theApp.m_pMainWnd = nullptr;
+    SetMessageBoxObserver(nullptr);
+    platform::CloseArpSocket();
+    g_nProbeIdle.store(1);
+  }
+
+  // Starts the window and the raw ARP socket inside the LAN's scanner.
+  void StartWindow(const testlan::TestLan& lan) {
+    m_inside = std::make_unique<testlan::ScannerNetns>(lan);
+    ASSERT_TRUE(m_inside->ok()) << m_inside->error();
+    platform::CloseArpSocket();
+    ASSERT_TRUE(platform::OpenArpSocket().ok());
+    m_dlg = std::make_unique<CTolvaneDlg>();
+    ASSERT_TRUE(m_dlg->Create());
+    theApp.m_pMainWnd = m_dlg.get();
+    m_dlg->show();
+  }
+
+  void Press(int id) {
+    auto* button = qobject_cast<QPushButton*>(m_dlg->GetDlgItem(id));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  bool SawBox(const QString& text) const {
+    return std::any_of(m_boxes.begin(), m_boxes.end(), [&](const Box& b) { return b.text == text; });
+  }
+
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    CListCtrl* list = m_dlg->HostList();
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      rows.push_back(list->GetItemText(i, 0) + " " + list->GetItemText(i, 1));
+    return rows;
+  }
+
+  static std::vector<std::string> ExpectedRows(const testlan::TestLan& lan) {
+    std::map<uint32_t, std::string> byAddress;
+    for (const auto& host : lan.Hosts()) {
+      std::string mac = host.mac;
+      std::replace(mac.begin(), mac.end(), ':', '-');
+      byAddress[NetToHost(ParseInetAddr(host.address))] = host.address + " " + mac;
+    }
+    uint32_t a = NetToHost(ParseInetAddr(lan.ScannerAddress()));
+    char mac[18];
+    std::snprintf(mac, sizeof mac, "02-00-%02X-%02X-%02X-%02X", a >> 24, (a >> 16) & 0xFF,
+                  (a >> 8) & 0xFF, a & 0xFF);
+    byAddress[a] = lan.ScannerAddress() + " " + mac;
+    std::vector<std::string> rows;
+    for (auto it = byAddress.rbegin(); it != byAddress.rend(); ++it) rows.push_back(it->second);
+    return rows;
+  }
+
+  std::unique_ptr<testlan::ScannerNetns> m_inside;
+  std::unique_ptr<CTolvaneDlg> m_dlg;
+  std::vector<Box> m_boxes;
+};
+
+TEST_F(ProbeWindowTest, ListsEveryHostThenAnnouncesTheEndWhenIdle) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(6));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  StartWindow(lan);
+  m_dlg->AddHostRow("10.0.0.1", "00-00-00-00-00-01");  // a stale row: Probe empties the list
+
+  Press(IDC_PROBE);
+  QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].icon, MB_ICONEXCLAMATION);
+  EXPECT_EQ(m_boxes[0].idleFlag, 1);
+  EXPECT_EQ(Rows(), ExpectedRows(lan));
+}
+
+TEST_F(ProbeWindowTest, ListCommandsAndProbeAreRefusedDuringTheSweep) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  StartWindow(lan);
+
+  Press(IDC_PROBE);
+  for (int id : {IDC_PROBE, IDC_CLEAR_LIST, IDC_SAVE_LIST, IDC_LOAD_LIST}) {
+    SCOPED_TRACE(id);
+    size_t before = m_boxes.size();
+    Press(id);
+    ASSERT_EQ(m_boxes.size(), before + 1);
+    EXPECT_EQ(m_boxes.back().text, kBusy);
+    EXPECT_EQ(m_boxes.back().icon, MB_ICONWARNING);
+  }
+  // None of them changed the sweep's outcome.
+  QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
+  EXPECT_EQ(Rows(), ExpectedRows(lan));
+}
+
+TEST_F(ProbeWindowTest, ZeroMaskIsRefusedAndAHostMaskAsksNothing) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(1));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  StartWindow(lan);
+  const QString kBadAddress = QString::fromUtf8("IP地址或掩码不正确");
+  static const struct {
+    const char* mask;
+    bool refused;
+  } cases[] = {
+      {"0.0.0.0", true},
+      {"", false},                 // does not convert: 0xFFFFFFFF, count -1
+      {"255.255.255.255", false},  // count -1: nothing asked, the end at once
+      {"255.255.255.254", false},  // count 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    m_boxes.clear();
+    m_dlg->HostList()->DeleteAllItems();
+    m_dlg->AddHostRow("10.0.0.1", "00-00-00-00-00-01");
+    SetWindowText936(m_dlg->m_maskField, c.mask);
+    Press(IDC_PROBE);
+    if (c.refused) {
+      ASSERT_EQ(m_boxes.size(), 1u);
+      EXPECT_EQ(m_boxes[0].text, kBadAddress);
+      EXPECT_EQ(m_boxes[0].icon, 0u);
+      EXPECT_EQ(m_dlg->HostList()->GetItemCount(), 1) << "the list stays";
+      EXPECT_EQ(g_nProbeIdle.load(), 1);
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 5000);
+      EXPECT_EQ(m_dlg->HostList()->GetItemCount(), 0);
+    }
+  }
+}
+
+TEST_F(ProbeWindowTest, ClosingTheWindowMidSweepStopsIt) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Spread());
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  StartWindow(lan);
+
+  Press(IDC_PROBE);
+  QTRY_VERIFY_WITH_TIMEOUT(m_dlg->HostList()->GetItemCount() >= 2, 10000);
+  EXPECT_EQ(g_nProbeIdle.load(), 0);
+  auto asked = std::chrono::steady_clock::now();
+  m_dlg->done(IDCANCEL);
+  m_dlg.reset();
+  theApp.m_pMainWnd = nullptr;
+  auto took = std::chrono::steady_clock::now() - asked;
+  // A hang, not a speed goal: the window waits at most 200 ms by design.
+  EXPECT_LT(took, std::chrono::seconds(2));
+  // Rows or the message the worker might still try to hand over must not come.
+  QTest::qWait(300);
+  EXPECT_FALSE(SawBox(kDone));
+}
+
+}  // namespace
