@@ -86,6 +86,9 @@ void CTolvaneDlg::Reveal() {
     activateWindow();
     return;
   }
+  // Paint once off screen first: loading the CJK font's glyphs would otherwise
+  // eat most of the 800 ms before the first frame.
+  grab();
   // Expands from the centre: a growing visible region over the whole window.
   setMask(QRegion(QRect(width() / 2, height() / 2, 1, 1)));
   show();
@@ -99,6 +102,8 @@ void CTolvaneDlg::Reveal() {
     const int w = std::max(1, static_cast<int>(width() * t));
     const int h = std::max(1, static_cast<int>(height() * t));
     setMask(QRegion(QRect((width() - w) / 2, (height() - h) / 2, w, h)));
+    // The newly uncovered part has never reached the screen: paint it.
+    update();
   });
   connect(animation, &QVariantAnimation::finished, this, [this] { clearMask(); });
   animation->start(QAbstractAnimation::DeleteWhenStopped);
