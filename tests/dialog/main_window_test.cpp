@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -324,6 +326,39 @@ TEST_F(MainWindowTest, AboutCommandOpensAboutBoxModally) {
   EXPECT_TRUE(contactDisabled);
   EXPECT_NE(std::find(texts.begin(), texts.end(), QString::fromUtf8("Tolvane 1.5 版")), texts.end());
   EXPECT_TRUE(m_dlg->isVisible());
+}
+
+TEST_F(MainWindowTest, ContextMenuAboutItemOpensAboutBox) {
+  QString item;
+  QString aboutCaption;
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || menu->actions().isEmpty()) return;
+    item = menu->actions().value(0)->text();
+    QTimer::singleShot(50, [&] {
+      if (auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
+        aboutCaption = about->windowTitle();
+        QTest::keyClick(about, Qt::Key_Escape);
+      }
+    });
+    QTest::keyClick(menu, Qt::Key_A);  // the item's mnemonic
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), m_dlg->mapToGlobal(QPoint(300, 300)));
+  QApplication::sendEvent(m_dlg.get(), &event);
+  EXPECT_EQ(item, QString::fromUtf8("关于 Tolvane(&A)..."));
+  EXPECT_EQ(aboutCaption, QString::fromUtf8("关于 Marisell1.5"));
+}
+
+TEST_F(MainWindowTest, MinimisedWindowPaintsItsIconCentred) {
+  m_dlg->showMinimized();
+  ASSERT_TRUE(m_dlg->isMinimized());
+  const QImage image = m_dlg->grab().toImage();
+  // The icon's blue tile at the centre of the client area, window colour around it.
+  const QPoint centre((image.width() - 32 + 1) / 2 + 4, (image.height() - 32 + 1) / 2 + 16);
+  const QColor inside = image.pixelColor(centre);
+  EXPECT_GT(inside.blue(), inside.red() + 60) << inside.name().toStdString();
+  EXPECT_EQ(image.pixelColor(10, 10), m_dlg->palette().window().color());
+  m_dlg->showNormal();
 }
 
 TEST(AboutBoxTest, EnterAndEscapeBothClose) {
