@@ -56,7 +56,16 @@ TEST(ProbeClose, EscapeDuringASweepEndsTheProgramWithStatusZero) {
   const std::string display = ":" + std::to_string(90 + getpid() % 300);
   pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
   ASSERT_GT(xvfb, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  bool serving = false;
+  for (int i = 0; i < 100 && !serving; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    serving = testlan::RunCommand({"xdpyinfo", "-display", display}).status == 0;
+  }
+  if (!serving) {
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    FAIL() << "Xvfb did not start on " << display;
+  }
 
   pid_t program = Spawn({"ip", "netns", "exec", lan.ScannerNamespace(), "env",
                          "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", TOLVANE_BINARY});
