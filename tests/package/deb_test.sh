@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the .deb, installs it on this machine, checks that the binary got
+# CAP_NET_RAW and that the installed program starts and shows its window
+# under Xvfb, then removes the package again. Needs root.
+#   deb_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+[ "$(id -u)" -eq 0 ] || { echo "skipped: installing a package needs root"; exit 77; }
+if dpkg-query -W -f='${Status}' tolvane 2>/dev/null | grep -q "install ok installed"; then
+  echo "FAIL: a tolvane package is already installed; not touching it"; exit 1
+fi
+
+work=$(mktemp -d)
+xvfb_pid="" app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tolvane >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+(cd "$build" && cpack -G DEB -B "$work" >/dev/null)
+deb=$(ls "$work"/tolvane_*.deb)
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "FAIL: Depends lacks the Qt 6 runtime"; exit 1; }
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+
+caps=$(getcap /usr/bin/tolvane)
+echo "getcap: $caps"
+[[ "$caps" == *cap_net_raw* ]] || { echo "FAIL: /usr/bin/tolvane lacks cap_net_raw"; exit 1; }
+for f in /usr/share/applications/tolvane.desktop /usr/share/icons/hicolor/16x16/apps/tolvane.png \
+         /usr/share/icons/hicolor/32x32/apps/tolvane.png /usr/share/icons/hicolor/scalable/apps/tolvane.svg; do
+  [ -f "$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+done
+
+# The installed program starts and shows its window; nothing is pressed.
+display=:$(( 200 + $$ % 500 ))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+(cd "$work" && DISPLAY=$display exec /usr/bin/tolvane) >/dev/null 2>&1 &
+app_pid=$!
+for _ in $(seq 100); do
+  DISPLAY=$display xdotool search --name '^Marisell$' >/dev/null 2>&1 && break
+  kill -0 "$app_pid" 2>/dev/null || { echo "FAIL: the installed program exited at start"; exit 1; }
+  sleep 0.1
+done
+DISPLAY=$display xdotool search --name '^Marisell$' >/dev/null || { echo "FAIL: no window"; exit 1; }
+# No window manager runs here; the program activates its own window, so keys go to it.
+sleep 1
+DISPLAY=$display xdotool key Escape
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL: Escape did not close the window"; exit 1; fi
+wait "$app_pid" && rc=0 || rc=$?
+app_pid=""
+[ "$rc" -eq 0 ] || { echo "FAIL: exit status $rc"; exit 1; }
+echo "deb test passed: installed, capability granted, window shown, exit 0, package removed"
