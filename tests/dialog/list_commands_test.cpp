@@ -1,0 +1,221 @@
+// The list buttons on the real main window: the example list saved as exact
+// bytes and loaded back reversed, the busy guard during a sweep, loading a
+// missing or ragged file, and a save into an unwritable directory. Each test
+// runs in a temporary current directory, where the host file lives.
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "app/codepage.h"
+#include "app/tolvane_dlg.h"
+#include "discovery/probe_state.h"
+#include "tests/common/unwritable_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kExampleBytes =
+    std::string("192.168.1.9\0\0\0\0\0", 16) + std::string("00-11-22-33-44-99\0", 18) +
+    std::string("192.168.1.3\0\0\0\0\0", 16) + std::string("00-11-22-33-44-33\0", 18);
+const std::string kReversedBytes = kExampleBytes.substr(34) + kExampleBytes.substr(0, 34);
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+// A box as the observer saw it, with the two list buttons' state at that moment.
+struct SeenBox {
+  MessageBoxCall call;
+  bool saveEnabled;
+  bool loadEnabled;
+};
+
+class ListCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    m_oldCwd = fs::current_path();
+    m_dir = fs::temp_directory_path() / ("tolvane-listcmd-" + std::to_string(seed()));
+    fs::create_directories(m_dir);
+    fs::current_path(m_dir);
+
+    CTolvaneDlg::SetRevealAnimated(false);
+    m_dlg = std::make_unique<CTolvaneDlg>();
+    ASSERT_TRUE(m_dlg->Create());
+    m_dlg->show();
+    SetMessageBoxObserver([this](const MessageBoxCall& call) {
+      m_boxes.push_back({call, Button(IDC_SAVE_LIST)->isEnabled(), Button(IDC_LOAD_LIST)->isEnabled()});
+      return IDOK;
+    });
+  }
+
+  void TearDown() override {
+    SetMessageBoxObserver(nullptr);
+    g_nProbeIdle = 1;
+    m_dlg.reset();
+    fs::current_path(m_oldCwd);
+    std::error_code ignored;
+    fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::replace, ignored);
+    fs::remove_all(m_dir, ignored);
+  }
+
+  QPushButton* Button(int id) const { return qobject_cast<QPushButton*>(m_dlg->GetDlgItem(id)); }
+  void Press(int id) {
+    QPushButton* button = Button(id);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  // Rows top to bottom.
+  Rows ListRows() const {
+    Rows rows;
+    CListCtrl* list = m_dlg->HostList();
+    for (int i = 0; i < list->GetItemCount(); ++i) rows.emplace_back(list->GetItemText(i, 0), list->GetItemText(i, 1));
+    return rows;
+  }
+  // Fills the list so that `rows` stands top to bottom.
+  void SetRows(const Rows& rows) {
+    m_dlg->HostList()->DeleteAllItems();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_dlg->AddHostRow(it->first, it->second);
+  }
+
+  static void WriteHostFile(const std::string& bytes) {
+    std::ofstream("IP_MAC.DAT", std::ios::binary | std::ios::trunc) << bytes;
+  }
+  static std::string ReadHostFile() {
+    std::ifstream in("IP_MAC.DAT", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  const Rows kExampleRows = {{"192.168.1.9", "00-11-22-33-44-99"}, {"192.168.1.3", "00-11-22-33-44-33"}};
+  fs::path m_oldCwd, m_dir;
+  std::unique_ptr<CTolvaneDlg> m_dlg;
+  std::vector<SeenBox> m_boxes;
+};
+
+}  // namespace
+
+TEST_F(ListCommandsTest, ExampleSavesExactBytesAndLoadsReversed) {
+  SetRows(kExampleRows);
+  Press(IDC_SAVE_LIST);
+  EXPECT_EQ(ReadHostFile(), kExampleBytes);
+
+  Press(IDC_CLEAR_LIST);
+  EXPECT_TRUE(ListRows().empty());
+
+  Press(IDC_LOAD_LIST);
+  EXPECT_EQ(ListRows(), (Rows{kExampleRows[1], kExampleRows[0]})) << "192.168.1.3 above 192.168.1.9";
+
+  // Each load reverses, so saving the loaded list writes the file reversed,
+  // and a second round trip gives back the first file.
+  Press(IDC_SAVE_LIST);
+  EXPECT_EQ(ReadHostFile(), kReversedBytes);
+  Press(IDC_LOAD_LIST);
+  Press(IDC_SAVE_LIST);
+  EXPECT_EQ(ReadHostFile(), kExampleBytes);
+  EXPECT_EQ(ListRows(), kExampleRows);
+
+  EXPECT_TRUE(m_boxes.empty()) << "nothing is shown on success";
+  EXPECT_TRUE(Button(IDC_SAVE_LIST)->isEnabled());
+  EXPECT_TRUE(Button(IDC_LOAD_LIST)->isEnabled());
+}
+
+TEST_F(ListCommandsTest, LoadReplacesTheListWithWholeRecordsOnly) {
+  static const struct {
+    const char* name;
+    bool fileExists;
+    std::string bytes;
+    std::size_t rows;
+  } cases[] = {
+      {"missing file is created empty", false, "", 0},
+      {"empty file", true, "", 0},
+      {"35-byte file loads one row", true, kExampleBytes.substr(0, 35), 1},
+      {"a 33-byte tail is ignored", true, kExampleBytes + std::string(33, 'z'), 2},
+  };
+  for (const auto& c : cases) {
+    fs::remove("IP_MAC.DAT");
+    if (c.fileExists) WriteHostFile(c.bytes);
+    SetRows({{"10.0.0.1", "AA-AA-AA-AA-AA-AA"}});
+    Press(IDC_LOAD_LIST);
+    EXPECT_EQ(ListRows().size(), c.rows) << c.name;
+    EXPECT_TRUE(fs::exists("IP_MAC.DAT")) << c.name;
+    EXPECT_EQ(ReadHostFile(), c.bytes) << c.name << ": loading leaves the file as it was";
+  }
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(ListCommandsTest, DuringASweepEachCommandShowsTheBusyMessageAndTouchesNothing) {
+  static const struct {
+    const char* name;
+    int id;
+    int disabledWhileShown;  // the other list button, off while the box is up
+  } cases[] = {
+      {"Clear list", IDC_CLEAR_LIST, 0},
+      {"Save list", IDC_SAVE_LIST, IDC_LOAD_LIST},
+      {"Load list", IDC_LOAD_LIST, IDC_SAVE_LIST},
+  };
+  for (const auto& c : cases) {
+    for (bool fileExists : {true, false}) {
+      fs::remove("IP_MAC.DAT");
+      if (fileExists) WriteHostFile(kExampleBytes.substr(34));
+      SetRows(kExampleRows);
+      m_boxes.clear();
+      g_nProbeIdle = 0;
+      Press(c.id);
+      g_nProbeIdle = 1;
+
+      ASSERT_EQ(m_boxes.size(), 1u) << c.name;
+      const SeenBox& box = m_boxes[0];
+      EXPECT_EQ(box.call.text, QString::fromUtf8("正在探测......\n请等待结束")) << c.name;
+      EXPECT_EQ(box.call.icon(), MB_ICONWARNING) << c.name;
+      EXPECT_EQ(box.call.buttons(), MB_OK) << c.name;
+      EXPECT_EQ(box.call.owner, m_dlg.get()) << c.name;
+      if (c.disabledWhileShown == IDC_LOAD_LIST) {
+        EXPECT_FALSE(box.loadEnabled) << c.name;
+      }
+      if (c.disabledWhileShown == IDC_SAVE_LIST) {
+        EXPECT_FALSE(box.saveEnabled) << c.name;
+      }
+
+      EXPECT_EQ(ListRows(), kExampleRows) << c.name;
+      EXPECT_EQ(fs::exists("IP_MAC.DAT"), fileExists) << c.name;
+      if (fileExists) {
+        EXPECT_EQ(ReadHostFile(), kExampleBytes.substr(34)) << c.name;
+      }
+      EXPECT_TRUE(Button(IDC_SAVE_LIST)->isEnabled()) << c.name;
+      EXPECT_TRUE(Button(IDC_LOAD_LIST)->isEnabled()) << c.name;
+    }
+  }
+}
+
+TEST_F(ListCommandsTest, SaveIntoUnwritableDirectoryIsReportedAndKeepsTheOldFile) {
+  WriteHostFile(kReversedBytes);
+  SetRows(kExampleRows);
+  testing_support::UnwritableDirectory guard(m_dir);
+  if (!guard.active()) GTEST_SKIP() << "cannot make a directory unwritable here";
+  Press(IDC_SAVE_LIST);
+
+  ASSERT_EQ(m_boxes.size(), 1u);
+  const SeenBox& box = m_boxes[0];
+  EXPECT_EQ(box.call.text, QString::fromUtf8("保存列表失败：Permission denied"));
+  EXPECT_EQ(box.call.icon(), MB_ICONERROR);
+  EXPECT_EQ(box.call.buttons(), MB_OK);
+  EXPECT_EQ(box.call.owner, m_dlg.get());
+  EXPECT_FALSE(box.loadEnabled) << "Load list stays off while the save is under way";
+
+  EXPECT_EQ(ReadHostFile(), kReversedBytes);
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(m_dir)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"IP_MAC.DAT"});
+  EXPECT_EQ(ListRows(), kExampleRows);
+  EXPECT_TRUE(Button(IDC_LOAD_LIST)->isEnabled());
+}
