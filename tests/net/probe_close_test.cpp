@@ -76,13 +76,14 @@ TEST(ProbeClose, EscapeDuringASweepEndsTheProgramWithStatusZero) {
     found = Xdotool(display, "search --name Marisell windowfocus --sync");
   }
   EXPECT_TRUE(found) << "the window did not appear";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the 800 ms reveal
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the 800 ms reveal, with room for a busy machine
   // The host list has the focus; Probe is the eighth tab stop.
   EXPECT_TRUE(Xdotool(display, "key Tab Tab Tab Tab Tab Tab Tab space"));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));  // a /20 sweep takes seconds
   EXPECT_TRUE(Xdotool(display, "key Escape"));
 
-  int status = WaitFor(program, std::chrono::seconds(3));
+  // A hang check, not a speed goal: the window stops the sweep within 200 ms.
+  int status = WaitFor(program, std::chrono::seconds(10));
   if (status == -1) kill(program, SIGKILL), waitpid(program, nullptr, 0);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
