@@ -9,7 +9,6 @@
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -62,70 +61,34 @@ bool LocalInterfaces::OwnAddress(uint32_t address, MacAddress& mac) const {
   return true;
 }
 
-RouteLookup::RouteLookup() {
-  m_fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-  if (m_fd >= 0) {
-    timeval timeout{0, 200000};  // the kernel answers at once; never hang a sweep on it
-    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  }
-}
-
-RouteLookup::~RouteLookup() {
-  if (m_fd >= 0) close(m_fd);
-}
-
 bool RouteLookup::Lookup(uint32_t target, const LocalInterfaces& interfaces, int& ifindex,
                          uint32_t& source) {
-  if (m_fd < 0) return false;
-  struct {
-    nlmsghdr header;
-    rtmsg route;
-    rtattr dstAttr;
-    uint32_t dst;
-  } request{};
-  request.header.nlmsg_len = sizeof request;
-  request.header.nlmsg_type = RTM_GETROUTE;
-  request.header.nlmsg_flags = NLM_F_REQUEST;
-  request.header.nlmsg_seq = ++m_seq;
-  request.route.rtm_family = AF_INET;
-  request.route.rtm_dst_len = 32;
-  request.dstAttr.rta_len = RTA_LENGTH(sizeof(uint32_t));
-  request.dstAttr.rta_type = RTA_DST;
-  request.dst = htonl(target);
-  if (send(m_fd, &request, sizeof request, 0) < 0) return false;
-
-  alignas(nlmsghdr) char buffer[4096];
-  for (;;) {
-    ssize_t got = recv(m_fd, buffer, sizeof buffer, 0);
-    if (got <= 0) return false;
-    auto length = static_cast<unsigned>(got);
-    for (auto* msg = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(msg, length);
-         msg = NLMSG_NEXT(msg, length)) {
-      if (msg->nlmsg_seq != m_seq) continue;  // a late answer to an earlier request
-      if (msg->nlmsg_type == NLMSG_ERROR || msg->nlmsg_type != RTM_NEWROUTE) return false;
-      auto* route = static_cast<rtmsg*>(NLMSG_DATA(msg));
-      if (route->rtm_type != RTN_UNICAST) return false;  // local, broadcast, unreachable...
-      int oif = 0;
-      uint32_t prefsrc = 0;
-      auto attrLength = static_cast<unsigned>(RTM_PAYLOAD(msg));
-      for (auto* attr = RTM_RTA(route); RTA_OK(attr, attrLength); attr = RTA_NEXT(attr, attrLength)) {
-        if (attr->rta_type == RTA_OIF) std::memcpy(&oif, RTA_DATA(attr), sizeof oif);
-        if (attr->rta_type == RTA_PREFSRC) {
-          std::memcpy(&prefsrc, RTA_DATA(attr), sizeof prefsrc);
-          prefsrc = ntohl(prefsrc);
-        }
-      }
-      const Interface* out = interfaces.ByIndex(oif);
-      if (out == nullptr) return false;
-      if (prefsrc == 0) {
-        if (out->addresses.empty()) return false;
-        prefsrc = out->addresses.front();
-      }
-      ifindex = oif;
-      source = prefsrc;
-      return true;
+  rtmsg request{};
+  request.rtm_family = AF_INET;
+  request.rtm_dst_len = 32;
+  const nlmsghdr* msg = m_netlink.Ask(RTM_GETROUTE, &request, sizeof request, RTA_DST, target);
+  if (msg == nullptr || msg->nlmsg_type != RTM_NEWROUTE) return false;
+  const auto* route = static_cast<const rtmsg*>(NLMSG_DATA(msg));
+  if (route->rtm_type != RTN_UNICAST) return false;  // local, broadcast, unreachable...
+  int oif = 0;
+  uint32_t prefsrc = 0;
+  auto attrLength = static_cast<unsigned>(RTM_PAYLOAD(msg));
+  for (auto* attr = RTM_RTA(route); RTA_OK(attr, attrLength); attr = RTA_NEXT(attr, attrLength)) {
+    if (attr->rta_type == RTA_OIF) std::memcpy(&oif, RTA_DATA(attr), sizeof oif);
+    if (attr->rta_type == RTA_PREFSRC) {
+      std::memcpy(&prefsrc, RTA_DATA(attr), sizeof prefsrc);
+      prefsrc = ntohl(prefsrc);
     }
   }
+  const Interface* out = interfaces.ByIndex(oif);
+  if (out == nullptr) return false;
+  if (prefsrc == 0) {
+    if (out->addresses.empty()) return false;
+    prefsrc = out->addresses.front();
+  }
+  ifindex = oif;
+  source = prefsrc;
+  return true;
 }
 
 WindowedSweep::WindowedSweep(uint32_t first, uint32_t count, uint32_t window)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/arp.h"
+#include "platform/linux/netlink_query.h"
 
 namespace platform::linux_arp {
 
@@ -45,18 +46,12 @@ class LocalInterfaces {
 // The kernel's route lookup (RTM_GETROUTE) over one netlink socket.
 class RouteLookup {
  public:
-  RouteLookup();
-  ~RouteLookup();
-  RouteLookup(const RouteLookup&) = delete;
-  RouteLookup& operator=(const RouteLookup&) = delete;
-
   // The outgoing interface for `target` (host order) and the source address
   // the kernel would use; false when there is no route.
   bool Lookup(uint32_t target, const LocalInterfaces& interfaces, int& ifindex, uint32_t& source);
 
  private:
-  int m_fd = -1;
-  uint32_t m_seq = 0;
+  NetlinkQuery m_netlink;
 };
 
 enum class SlotState : uint8_t { kWaiting, kPending, kAnswered, kSilent };

@@ -83,17 +83,12 @@ class NeighbourSweep final : public WindowedSweep {
       setsockopt(m_events, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
       bind(m_events, reinterpret_cast<sockaddr*>(&local), sizeof local);
     }
-    m_query = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (m_query >= 0) {
-      timeval timeout{0, 200000};
-      setsockopt(m_query, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    }
     m_udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     Start();
   }
   ~NeighbourSweep() override {
     Stop();
-    for (int fd : {m_events, m_query, m_udp})
+    for (int fd : {m_events, m_udp})
       if (fd >= 0) close(fd);
   }
 
@@ -107,45 +102,22 @@ class NeighbourSweep final : public WindowedSweep {
 
   LocalInterfaces m_interfaces;
   RouteLookup m_routes;
-  int m_events = -1, m_query = -1, m_udp = -1;
-  uint32_t m_seq = 0;
+  NetlinkQuery m_query;  // neighbour table look-ups
+  int m_events = -1, m_udp = -1;
   std::deque<Due> m_due;     // pending targets, oldest first
   uint32_t m_pending = 0;    // targets the kernel is resolving for us
   uint32_t m_next = 0;
 };
 
 Neighbour NeighbourSweep::Query(uint32_t address, int ifindex, MacAddress& mac) {
-  if (m_query < 0) return Neighbour::kUnknown;
-  struct {
-    nlmsghdr header;
-    ndmsg nd;
-    rtattr dstAttr;
-    uint32_t dst;
-  } request{};
-  request.header.nlmsg_len = sizeof request;
-  request.header.nlmsg_type = RTM_GETNEIGH;
-  request.header.nlmsg_flags = NLM_F_REQUEST;
-  request.header.nlmsg_seq = ++m_seq;
-  request.nd.ndm_family = AF_INET;
-  request.nd.ndm_ifindex = ifindex;
-  request.dstAttr.rta_len = RTA_LENGTH(sizeof(uint32_t));
-  request.dstAttr.rta_type = NDA_DST;
-  request.dst = htonl(address);
-  if (send(m_query, &request, sizeof request, 0) < 0) return Neighbour::kUnknown;
-  alignas(nlmsghdr) char buffer[4096];
-  for (;;) {
-    ssize_t got = recv(m_query, buffer, sizeof buffer, 0);
-    if (got <= 0) return Neighbour::kUnknown;
-    auto length = static_cast<unsigned>(got);
-    for (auto* msg = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(msg, length);
-         msg = NLMSG_NEXT(msg, length)) {
-      if (msg->nlmsg_seq != m_seq) continue;
-      if (msg->nlmsg_type != RTM_NEWNEIGH) return Neighbour::kUnknown;  // no entry
-      uint32_t got_address = 0;
-      int got_ifindex = 0;
-      return ParseNeighbour(msg, got_address, got_ifindex, mac);
-    }
-  }
+  ndmsg request{};
+  request.ndm_family = AF_INET;
+  request.ndm_ifindex = ifindex;
+  const nlmsghdr* msg = m_query.Ask(RTM_GETNEIGH, &request, sizeof request, NDA_DST, address);
+  if (msg == nullptr || msg->nlmsg_type != RTM_NEWNEIGH) return Neighbour::kUnknown;  // no entry
+  uint32_t got_address = 0;
+  int got_ifindex = 0;
+  return ParseNeighbour(msg, got_address, got_ifindex, mac);
 }
 
 void NeighbourSweep::Settle(Slot& slot, Neighbour state, const MacAddress& mac) {
