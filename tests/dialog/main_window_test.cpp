@@ -29,6 +29,7 @@
 #include "app/codepage.h"
 #include "app/tolvane_dlg.h"
 #include "res/resource.h"
+#include "tests/common/dialog_harness.h"
 
 namespace {
 
@@ -36,31 +37,15 @@ using namespace std::chrono_literals;
 
 std::string U8(const char* utf8) { return ToCp936(QString::fromUtf8(utf8)); }
 
-class MainWindowTest : public ::testing::Test {
+// Boxes are real unless a test asks to observe them.
+class MainWindowTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   void SetUp() override {
     CTolvaneDlg::SetRevealAnimated(false);
-    m_dlg = std::make_unique<CTolvaneDlg>();
-    m_dlg->Create();
-    AfxGetApp()->m_pMainWnd = m_dlg.get();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+    ASSERT_TRUE(OpenWindow());
   }
-  void TearDown() override {
-    SetMessageBoxObserver(nullptr);
-    AfxGetApp()->m_pMainWnd = nullptr;
-    m_dlg.reset();
-  }
-  // Records every box instead of showing it; each answers IDOK.
-  void ObserveBoxes() {
-    SetMessageBoxObserver([this](const MessageBoxCall& call) {
-      m_boxes.push_back(call);
-      return IDOK;
-    });
-  }
+  void TearDown() override { CloseWindow(); }
   QLineEdit* MacField(int k) const { return qobject_cast<QLineEdit*>(m_dlg->GetDlgItem(IDC_MAC1 + k - 1)); }
-
-  std::unique_ptr<CTolvaneDlg> m_dlg;
-  std::vector<MessageBoxCall> m_boxes;
 };
 
 TEST_F(MainWindowTest, WindowMatchesTemplate102) {

@@ -10,33 +10,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <memory>
-#include <vector>
 
 #include "app/codepage.h"
 #include "app/tolvane_dlg.h"
 #include "res/resource.h"
+#include "tests/common/dialog_harness.h"
 
 namespace {
 
-class WakeGroupTest : public ::testing::Test {
+class WakeGroupTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   void SetUp() override {
-    m_dlg = std::make_unique<CTolvaneDlg>();
-    m_dlg->Create();
-    AfxGetApp()->m_pMainWnd = m_dlg.get();
-    m_dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
-    SetMessageBoxObserver([this](const MessageBoxCall& call) {
-      m_boxes.push_back(call);
-      return IDOK;
-    });
+    ASSERT_TRUE(OpenWindow());
+    ObserveBoxes();
   }
-  void TearDown() override {
-    SetMessageBoxObserver(nullptr);
-    AfxGetApp()->m_pMainWnd = nullptr;
-    m_dlg.reset();
-  }
+  void TearDown() override { CloseWindow(); }
   QLineEdit* Field(int k) const {
     return qobject_cast<QLineEdit*>(m_dlg->GetDlgItem(IDC_MAC1 + k - 1));
   }
@@ -50,9 +38,6 @@ class WakeGroupTest : public ::testing::Test {
     const QRect cell = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
   }
-
-  std::unique_ptr<CTolvaneDlg> m_dlg;
-  std::vector<MessageBoxCall> m_boxes;
 };
 
 TEST_F(WakeGroupTest, SecondCharacterMovesTheFocusOn) {

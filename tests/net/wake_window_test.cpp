@@ -19,10 +19,11 @@
 #include "app/tolvane_dlg.h"
 #include "res/resource.h"
 #include "support/testlan.h"
+#include "tests/common/dialog_harness.h"
 
 namespace {
 
-class WakeWindowTest : public ::testing::Test {
+class WakeWindowTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   static void SetUpTestSuite() {
     static int argc = 1;
@@ -36,23 +37,17 @@ class WakeWindowTest : public ::testing::Test {
   }
 
   // Starts the window inside the LAN's scanner; the thread stays there until
-  // the test ends, so Wake sends from the scanner only.
+  // the test ends, so Wake sends from the scanner only. It is not made the
+  // main window, so a box's owner can only come from the window itself.
   void StartWindow(const testlan::TestLan& lan) {
     m_inside = std::make_unique<testlan::ScannerNetns>(lan);
     ASSERT_TRUE(m_inside->ok()) << m_inside->error();
-    m_dlg = std::make_unique<CTolvaneDlg>();
-    ASSERT_TRUE(m_dlg->Create());
-    m_dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
-    SetMessageBoxObserver([this](const MessageBoxCall& call) {
-      m_boxes.push_back(call);
-      return IDOK;
-    });
+    ASSERT_TRUE(OpenWindow(MainWindow::kLeave));
+    ObserveBoxes();
   }
 
   void TearDown() override {
-    SetMessageBoxObserver(nullptr);
-    m_dlg.reset();
+    CloseWindow();
     m_inside.reset();
   }
 
@@ -65,8 +60,6 @@ class WakeWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<testlan::ScannerNetns> m_inside;
-  std::unique_ptr<CTolvaneDlg> m_dlg;
-  std::vector<MessageBoxCall> m_boxes;
 };
 
 TEST_F(WakeWindowTest, PickedRowIsWoken) {
