@@ -81,7 +81,12 @@ class NeighbourSweep final : public WindowedSweep {
       local.nl_groups = RTMGRP_NEIGH;
       int bytes = 1 << 20;
       setsockopt(m_events, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-      bind(m_events, reinterpret_cast<sockaddr*>(&local), sizeof local);
+      // Unbound, the socket would never hear of an answer; without it the
+      // table is still asked once a second, which is slower but complete.
+      if (bind(m_events, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        close(m_events);
+        m_events = -1;
+      }
     }
     m_udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     Start();
