@@ -47,6 +47,15 @@ platform::Status WriteRecords(std::FILE* file, const std::vector<HostEntry>& row
   return platform::SyncFile(file);
 }
 
+// The replacement keeps the old file's permissions, so a list the user made
+// private stays private; a new file gets the usual defaults.
+void KeepPermissions(const std::filesystem::path& old, const std::filesystem::path& replacement) {
+  std::error_code ec;
+  std::filesystem::file_status before = std::filesystem::status(old, ec);
+  if (ec || !std::filesystem::exists(before)) return;
+  std::filesystem::permissions(replacement, before.permissions(), ec);
+}
+
 }  // namespace
 
 platform::Status LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
@@ -72,6 +81,7 @@ platform::Status SaveHostFile(const std::filesystem::path& path, const std::vect
   status = WriteRecords(file, rows);
   errno = 0;
   if (std::fclose(file) != 0 && status.ok()) status = IoFailure("fclose " + temp.string(), errno);
+  if (status.ok()) KeepPermissions(path, temp);
   if (status.ok()) {
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);

@@ -93,6 +93,15 @@ TEST_F(HostFileTest, SavingReplacesTheOldFileAndAnEmptyListSavesZeroBytes) {
   EXPECT_EQ(fs::file_size(m_file), 0u);
 }
 
+TEST_F(HostFileTest, SavingKeepsTheOldFilesPermissions) {
+  Write("old");
+  const fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(m_file, kPrivate, fs::perm_options::replace);
+  ASSERT_TRUE(hostlist::SaveHostFile(m_file, kExampleRows).ok());
+  EXPECT_EQ(Read(), kExampleBytes);
+  EXPECT_EQ(fs::status(m_file).permissions() & fs::perms::all, kPrivate);
+}
+
 TEST_F(HostFileTest, WholeRecordsLoadAndAShortTailIsIgnored) {
   static const struct {
     const char* name;
