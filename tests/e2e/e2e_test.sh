@@ -17,6 +17,7 @@
 # Needs root (namespaces), Xvfb, xdotool and tcpdump; when not root it exits
 # 77, so CTest reports a skip.
 set -euo pipefail
+source "$(dirname "$0")/../common/xvfb.sh"
 
 binary=${1:?usage: e2e_test.sh path/to/tolvane path/to/testlan}
 testlan=${2:?usage: e2e_test.sh path/to/tolvane path/to/testlan}
@@ -77,11 +78,7 @@ wait_for() {
 
 "$testlan" up "$lan" --hosts 20 >/dev/null || fail "could not create the test LAN $lan"
 
-# -displayfd picks a free display, so parallel X servers never collide.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 20 '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+start_xvfb "$work" || fail "no X server"
 
 "$testlan" lan-exec "$lan" tcpdump -i trunk -n --immediate-mode -U -w "$work/wake.pcap" \
   udp port 5050 2>"$work/tcpdump.log" &

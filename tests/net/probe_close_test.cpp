@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,18 +54,27 @@ TEST(ProbeClose, EscapeDuringASweepEndsTheProgramWithStatusZero) {
   testlan::PeerCapture capture(lan, "arp[6:2] == 1");
   ASSERT_TRUE(capture.Start()) << capture.error();
 
-  const std::string display = ":" + std::to_string(90 + getpid() % 300);
-  pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  // -displayfd makes the server pick a free display and write its number.
+  char numberFile[] = "/tmp/tolvane-display.XXXXXX";
+  int numberFd = mkstemp(numberFile);
+  ASSERT_GE(numberFd, 0);
+  close(numberFd);
+  pid_t xvfb = Spawn({"sh", "-c",
+                      std::string("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>") +
+                          numberFile + " 2>/dev/null"});
   ASSERT_GT(xvfb, 0);
-  bool serving = false;
-  for (int i = 0; i < 100 && !serving; ++i) {
+  std::string display;
+  for (int i = 0; i < 200 && display.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    serving = testlan::RunCommand({"xdpyinfo", "-display", display}).status == 0;
+    std::ifstream number(numberFile);
+    int n = -1;
+    if (number >> n) display = ":" + std::to_string(n);
   }
-  if (!serving) {
+  unlink(numberFile);
+  if (display.empty()) {
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
-    FAIL() << "Xvfb did not start on " << display;
+    FAIL() << "Xvfb did not start";
   }
 
   pid_t program = Spawn({"ip", "netns", "exec", lan.ScannerNamespace(), "env",

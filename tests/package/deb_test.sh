@@ -4,6 +4,7 @@
 # under Xvfb, then removes the package again. Needs root.
 #   deb_test.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../common/xvfb.sh"
 build=$1
 [ "$(id -u)" -eq 0 ] || { echo "skipped: installing a package needs root"; exit 77; }
 if dpkg-query -W -f='${Status}' tolvane 2>/dev/null | grep -q "install ok installed"; then
@@ -34,24 +35,24 @@ for f in /usr/share/applications/tolvane.desktop /usr/share/icons/hicolor/16x16/
 done
 
 # The installed program starts and shows its window; nothing is pressed.
-display=:$(( 200 + $$ % 500 ))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-(cd "$work" && DISPLAY=$display exec /usr/bin/tolvane) >/dev/null 2>&1 &
+# The X platform is named, so a desktop session's variables in the caller's
+# environment cannot send the program to another one.
+start_xvfb "$work" || { echo "FAIL: no X server"; exit 1; }
+(cd "$work" && QT_QPA_PLATFORM=xcb exec /usr/bin/tolvane) >"$work/app.log" 2>&1 &
 app_pid=$!
+app_failed() { echo "FAIL: $*"; echo "program output:"; sed 's/^/  /' "$work/app.log"; exit 1; }
 for _ in $(seq 100); do
-  DISPLAY=$display xdotool search --name '^Marisell$' >/dev/null 2>&1 && break
-  kill -0 "$app_pid" 2>/dev/null || { echo "FAIL: the installed program exited at start"; exit 1; }
+  xdotool search --name '^Marisell$' >/dev/null 2>&1 && break
+  kill -0 "$app_pid" 2>/dev/null || app_failed "the installed program exited at start"
   sleep 0.1
 done
-DISPLAY=$display xdotool search --name '^Marisell$' >/dev/null || { echo "FAIL: no window"; exit 1; }
+xdotool search --name '^Marisell$' >/dev/null || app_failed "no window"
 # No window manager runs here; the program activates its own window, so keys go to it.
 sleep 1
-DISPLAY=$display xdotool key Escape
+xdotool key Escape
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL: Escape did not close the window"; exit 1; fi
+kill -0 "$app_pid" 2>/dev/null && app_failed "Escape did not close the window"
 wait "$app_pid" && rc=0 || rc=$?
 app_pid=""
-[ "$rc" -eq 0 ] || { echo "FAIL: exit status $rc"; exit 1; }
+[ "$rc" -eq 0 ] || app_failed "exit status $rc"
 echo "deb test passed: installed, capability granted, window shown, exit 0, package removed"
