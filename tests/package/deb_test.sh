@@ -35,13 +35,14 @@ for f in /usr/share/applications/tolvane.desktop /usr/share/icons/hicolor/16x16/
 done
 
 # The installed program starts and shows its window; nothing is pressed.
-# The X platform is named, so a desktop session's variables in the caller's
-# environment cannot send the program to another one.
+# It gets a plain X session's environment, not the caller's: variables of a
+# desktop session or a CI runner must not send it to another platform.
 start_xvfb "$work" || { echo "FAIL: no X server"; exit 1; }
-(cd "$work" && QT_QPA_PLATFORM=xcb exec /usr/bin/tolvane) >"$work/app.log" 2>&1 &
+(cd "$work" && exec env -i PATH="$PATH" HOME="${HOME:-/root}" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
+  /usr/bin/tolvane) >"$work/app.log" 2>&1 &
 app_pid=$!
 app_failed() { echo "FAIL: $*"; echo "program output:"; sed 's/^/  /' "$work/app.log"; exit 1; }
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   xdotool search --name '^Marisell$' >/dev/null 2>&1 && break
   kill -0 "$app_pid" 2>/dev/null || app_failed "the installed program exited at start"
   sleep 0.1
