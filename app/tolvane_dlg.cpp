@@ -110,8 +110,12 @@ void CTolvaneDlg::Reveal() {
 }
 
 void CTolvaneDlg::AddHostRow(const std::string& address, const std::string& mac) {
-  const int row = m_hostList->InsertItem(0, address);
-  m_hostList->SetItemText(row, 1, mac);
+  InsertHostRow(0, address, mac);
+}
+
+void CTolvaneDlg::InsertHostRow(int row, const std::string& address, const std::string& mac) {
+  const int inserted = m_hostList->InsertItem(row, address);
+  m_hostList->SetItemText(inserted, 1, mac);
 }
 
 void CTolvaneDlg::OnSysCommand(unsigned nID, long /*lParam*/) {

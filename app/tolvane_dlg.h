@@ -27,6 +27,8 @@ class CTolvaneDlg : public CDialog {
   // Puts a row at the top: address in column 0, then mac in column 1.
   // UI thread only; the sweep goes through RunOnUiThread.
   void AddHostRow(const std::string& address, const std::string& mac);
+  // The same at index `row` (0 is the top), where the sweep keeps address order.
+  void InsertHostRow(int row, const std::string& address, const std::string& mac);
   CListCtrl* HostList() { return m_hostList; }
 
   // Tests turn the 800 ms reveal off so the window is whole at once.

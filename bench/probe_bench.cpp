@@ -24,8 +24,8 @@ namespace {
 
 class RecordingSink final : public HostRowSink {
  public:
-  void AddHostRow(const std::string& address, const std::string& mac) override {
-    rows.push_front(address + " " + mac);
+  void InsertHostRow(int row, const std::string& address, const std::string& mac) override {
+    rows.insert(rows.begin() + row, address + " " + mac);
   }
   void ShowProbeDone() override { done = std::chrono::steady_clock::now(); }
 

@@ -20,8 +20,8 @@ class WindowSink final : public HostRowSink {
  public:
   WindowSink(CTolvaneDlg* dlg, std::stop_token stop) : m_dlg(dlg), m_stop(std::move(stop)) {}
 
-  void AddHostRow(const std::string& address, const std::string& mac) override {
-    RunOnUiThread([&] { m_dlg->AddHostRow(address, mac); }, m_stop);
+  void InsertHostRow(int row, const std::string& address, const std::string& mac) override {
+    RunOnUiThread([&] { m_dlg->InsertHostRow(row, address, mac); }, m_stop);
   }
   void ShowProbeDone() override {
     RunOnUiThread([] { AfxMessageBox(kProbeDoneMessage, MB_OK); }, m_stop);

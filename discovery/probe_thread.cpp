@@ -1,15 +1,24 @@
-// The sweep thread's loop (see probe_thread.h).
+// The sweep thread's loop (see probe_thread.h). The sweep itself runs on a
+// thread of its own, so the pause after each row never holds back requests
+// or the give-up of silent addresses.
 
 #include "discovery/probe_thread.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "discovery/mac_text.h"
 #include "discovery/probe_range.h"
 #include "discovery/probe_state.h"
-#include "platform/arp.h"
+#include "discovery/sweep_core.h"
 
 namespace {
 
@@ -21,9 +30,44 @@ bool PauseUnlessStopped(std::stop_token stop, int ms) {
   return !wake.wait_for(lock, stop, std::chrono::milliseconds(ms), [] { return false; });
 }
 
+// Answers handed from the sweep's thread to the list's, in arrival order.
+class AnswerQueue final : public SweepListener {
+ public:
+  void OnAnswer(uint32_t address, const platform::MacAddress& mac) override {
+    std::lock_guard lock(m_mutex);
+    m_answers.emplace_back(address, mac);
+    m_changed.notify_one();
+  }
+  void Close() {
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_changed.notify_one();
+  }
+  // Waits for the next answer; false once the sweep has ended and every
+  // answer is taken, or when `stop` is requested.
+  bool Pop(std::pair<uint32_t, platform::MacAddress>& answer, std::stop_token stop) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, stop, [&] { return !m_answers.empty() || m_closed; });
+    if (stop.stop_requested() || m_answers.empty()) return false;
+    answer = m_answers.front();
+    m_answers.pop_front();
+    return true;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable_any m_changed;
+  std::deque<std::pair<uint32_t, platform::MacAddress>> m_answers;
+  bool m_closed = false;
+};
+
 }  // namespace
 
 unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop) {
+  return ProbeThreadProc(sink, stop, [] { return platform::CreateArpIo(); });
+}
+
+unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFactory& makeIo) {
   // A stopped sweep no longer runs either; only the message is skipped.
   struct IdleOnStop {
     std::stop_token stop;
@@ -35,15 +79,22 @@ unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop) {
   ProbeRange range = ComputeProbeRange(g_dwProbeAddress.load(), g_dwProbeMask.load());
   if (range.count > 0) {
     auto count = static_cast<uint32_t>(range.count);
-    std::unique_ptr<platform::ArpSweep> sweep = platform::ArpSweep::Create(range.first, count);
-    for (uint32_t k = 0; k < count; ++k) {
-      uint32_t target = range.first + k;
-      platform::MacAddress mac{};
-      platform::ArpSweep::Result result = sweep->Resolve(target, mac, stop);
-      if (result == platform::ArpSweep::Result::kStopped) return 1;
-      if (result != platform::ArpSweep::Result::kAnswered) continue;
+    std::unique_ptr<platform::ArpIo> io = makeIo();
+    AnswerQueue answers;
+    std::jthread sweep([&](std::stop_token sweepStop) {
+      RunSweep(*io, range.first, count, answers, sweepStop);
+      answers.Close();
+    });
+    // Listed addresses as offsets in the range, descending like the rows.
+    std::vector<uint32_t> listed;
+    std::pair<uint32_t, platform::MacAddress> answer;
+    while (answers.Pop(answer, stop)) {
+      uint32_t offset = answer.first - range.first;
+      auto place = std::lower_bound(listed.begin(), listed.end(), offset, std::greater<>());
+      int row = static_cast<int>(place - listed.begin());
+      listed.insert(place, offset);
       if (stop.stop_requested()) return 1;
-      sink.AddHostRow(AddressText(target), FormatMacText(mac));
+      sink.InsertHostRow(row, AddressText(answer.first), FormatMacText(answer.second));
       if (!PauseUnlessStopped(stop, 50)) return 1;
     }
   }

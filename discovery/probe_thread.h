@@ -1,17 +1,25 @@
 #pragma once
-// The sweep thread's loop: every address of the range in ascending order,
-// each answer put at the top of the host list followed by a 50 ms pause, and
-// the completion message once the busy flag is back to 1. Where the rows and
-// the message go is up to the sink: the window's host list, or a recorder.
+// The sweep thread's loop: every address of the range asked, each answer put
+// into the host list at its place in address order (highest on top) as soon
+// as it comes, followed by a 50 ms pause, and the completion message once the
+// busy flag is back to 1. The list ends exactly as an ascending sweep that
+// puts every answer on top leaves it, but a silent low address holds back
+// no row above it. Where the rows and the message go is up to the sink: the
+// window's host list, or a recorder.
 
+#include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
+
+#include "platform/arp.h"
 
 class HostRowSink {
  public:
   virtual ~HostRowSink() = default;
-  // Puts a row at the top of the host list (address text, MAC text).
-  virtual void AddHostRow(const std::string& address, const std::string& mac) = 0;
+  // Puts a row (address text, MAC text) at index `row` of the host list,
+  // 0 being the top.
+  virtual void InsertHostRow(int row, const std::string& address, const std::string& mac) = 0;
   // Shows "探测完毕" and returns when the user has closed it.
   virtual void ShowProbeDone() = 0;
 };
@@ -19,7 +27,11 @@ class HostRowSink {
 // "探测完毕" in code page 936.
 inline constexpr char kProbeDoneMessage[] = "\xcc\xbd\xb2\xe2\xcd\xea\xb1\xcf";
 
-// Sweeps the range of g_dwProbeAddress and g_dwProbeMask. A stop request ends
-// it early (within about 50 ms) without touching the sink again, and without
-// the completion message. Returns 1.
+// Sweeps the range of g_dwProbeAddress and g_dwProbeMask, starting from an
+// empty host list. A stop request ends it early (within about 50 ms) without
+// touching the sink again, and without the completion message. Returns 1.
 unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop);
+// The same with the engine's I/O made by `makeIo` (tests); it is called only
+// when there is something to ask.
+using ArpIoFactory = std::function<std::unique_ptr<platform::ArpIo>()>;
+unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFactory& makeIo);

@@ -1,18 +1,20 @@
 #pragma once
-// Address resolution for the subnet sweep: one sweep over an ascending range
-// of IPv4 addresses, asked target by target in that order. Each Resolve
-// blocks until that target answered or was given up, but requests run ahead
-// of the caller, so silent addresses do not cost one timeout each.
+// Address resolution for the subnet sweep, as I/O only: send one request,
+// collect the answers that came, say whether an address is on a link we can
+// ask on, and name our own addresses. When to ask, how often and when to give
+// up is the sweep's business (discovery/sweep_core.h); each engine only tells
+// it the pace and the retry times that suit the way it resolves.
 //
-// Two engines stand behind this interface: a raw packet socket opened once at
-// program start (PrepareArp), or, without the privilege for it, the kernel's
-// own neighbour resolution. Both give the same answers; the raw one is faster
-// and keeps retrying silent addresses longer.
+// Engines on Linux: a raw packet socket opened once at program start
+// (PrepareArp), or, without the privilege for it, the kernel's own neighbour
+// resolution. On Windows: a pool of blocking resolution calls, or the
+// neighbour table where those are missing.
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <stop_token>
+#include <utility>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -22,10 +24,61 @@ using MacAddress = std::array<uint8_t, 6>;
 
 enum class ArpEngine { kRawSocket, kKernelNeighbour };
 
+// How an engine wants its targets asked. Times are nanoseconds after a
+// target's first request.
+struct ArpSchedule {
+  // When a target that has not answered is asked again, ascending. `lossRetries`
+  // replace `retries` once an answer came only after a repeated request.
+  std::vector<int64_t> retries;
+  std::vector<int64_t> lossRetries;
+  // A target that has not answered by then is silent.
+  int64_t giveUp = 0;
+  // Requests per second, retries included, and how many may go at once.
+  int64_t ratePerSecond = 1000;
+  int64_t burst = 1;
+  // Targets awaiting an answer at once, and the span of offsets (from the
+  // oldest unsettled target to the newest asked) the sweep may keep open.
+  uint32_t maxPending = 256;
+  uint32_t window = 1024;
+};
+
+// Something an engine learned about one address (host byte order).
+struct ArpReport {
+  uint32_t address = 0;
+  bool answered = false;  // false: the engine knows the address is silent
+  MacAddress mac{};
+};
+
+class ArpIo {
+ public:
+  enum class Sent {
+    kSent,    // on its way
+    kLater,   // not sent for now (full queue); the next retry will ask again
+    kFailed,  // cannot be asked at all: the address is silent
+  };
+
+  virtual ~ArpIo() = default;
+
+  virtual const ArpSchedule& Schedule() const = 0;
+  // Our own IPv4 addresses (host order) and the MAC of the link each is on.
+  virtual std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() = 0;
+  // Whether `target` is reached directly on a link that speaks ARP, not
+  // through a gateway. Only such targets are asked.
+  virtual bool OnLink(uint32_t target) = 0;
+  // REQUIRES: OnLink(target).
+  virtual Sent Send(uint32_t target) = 0;
+  // Waits until something arrives or Now() reaches `deadline`, then appends
+  // every report that has arrived.
+  virtual void Collect(int64_t deadline, std::vector<ArpReport>& reports) = 0;
+  // Monotonic clock, nanoseconds.
+  virtual int64_t Now() = 0;
+};
+
 // Opens the raw packet socket while the process may, then drops every
 // capability it holds, so nothing after start-up runs privileged. Call once,
-// before any other thread starts. A failure only means sweeps use the kernel's
-// neighbour resolution; the status says why.
+// before any other thread starts. When the drop fails, the socket is closed
+// again, so the process never goes on privileged. A failure only means sweeps
+// use the kernel's neighbour resolution; the status says why.
 Status PrepareArp();
 
 // Only opens the raw socket, keeping the process's privileges (for tests that
@@ -39,24 +92,10 @@ void CloseArpSocket();
 // Which engine a sweep created now would use.
 ArpEngine CurrentArpEngine();
 
-class ArpSweep {
- public:
-  enum class Result { kAnswered, kSilent, kStopped };
-
-  // A sweep over `count` addresses starting at `first` (host byte order; the
-  // range wraps like unsigned arithmetic). Requests start going out at once,
-  // on a thread of the sweep's own, in the calling thread's network namespace.
-  // Per-address state is bounded by a window, never by `count`.
-  static std::unique_ptr<ArpSweep> Create(uint32_t first, uint32_t count);
-  // Forces one engine (tests, benchmark). kRawSocket needs OpenArpSocket first.
-  static std::unique_ptr<ArpSweep> Create(uint32_t first, uint32_t count, ArpEngine engine);
-
-  virtual ~ArpSweep() = default;
-
-  // REQUIRES: targets asked in ascending order from `first`, each once.
-  // kAnswered fills `mac`; kStopped when `stop` was requested (seen within
-  // about 50 ms).
-  virtual Result Resolve(uint32_t target, MacAddress& mac, std::stop_token stop) = 0;
-};
+// The I/O of one sweep, in the calling thread's network namespace, with the
+// engine in use now or a forced one (tests, benchmark; kRawSocket needs
+// OpenArpSocket first and falls back otherwise).
+std::unique_ptr<ArpIo> CreateArpIo();
+std::unique_ptr<ArpIo> CreateArpIo(ArpEngine engine);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
-// The adapter list on Linux. Links and IPv4 addresses come from two rtnetlink
-// dumps on a socket of the calling thread's network namespace, so the list
-// is that namespace's and the addresses keep the kernel's order. The
+// The adapter list on Linux. Links and IPv4 addresses come from the interface
+// snapshot of the calling thread's network namespace, so the list is that
+// namespace's and the addresses keep the kernel's order. The
 // description and the wireless flag come from sysfs, which shows the
 // namespace that mounted it: an entry is used only when its index and
 // hardware address match the link the kernel reported.
@@ -9,157 +9,21 @@
 
 #include <arpa/inet.h>
 #include <linux/if_arp.h>
-#include <linux/if_link.h>
-#include <linux/netlink.h>
-#include <linux/rtnetlink.h>
-#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <cstdio>
 #include <cctype>
-#include <sys/stat.h>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "platform/linux/interfaces.h"
 
 namespace platform {
 namespace {
 
-struct Link {
-  int index = 0;
-  unsigned short arpType = 0;
-  std::string name;
-  std::vector<uint8_t> hwAddress;
-  std::string kind;  // IFLA_INFO_KIND: veth, bridge, tun ...
-};
-
-class NetlinkSocket {
- public:
-  NetlinkSocket() : m_fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)) {}
-  ~NetlinkSocket() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  NetlinkSocket(const NetlinkSocket&) = delete;
-  NetlinkSocket& operator=(const NetlinkSocket&) = delete;
-  int fd() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
-// Whether a dump has to be repeated because the set changed under it.
-enum class DumpResult { kComplete, kInterrupted };
-
-// Runs one dump request and hands every reply message to `onMessage`.
-Status Dump(uint16_t type, unsigned char family, uint32_t seq,
-            const std::function<void(const nlmsghdr&)>& onMessage, DumpResult& result) {
-  NetlinkSocket sock;
-  if (sock.fd() < 0) return Status::FromErrno("socket(AF_NETLINK)", errno);
-
-  struct {
-    nlmsghdr header;
-    // ifinfomsg and ifaddrmsg both start with the family byte; the larger one sizes the request.
-    ifinfomsg body;
-  } request{};
-  request.header.nlmsg_len = NLMSG_LENGTH(type == RTM_GETLINK ? sizeof(ifinfomsg) : sizeof(ifaddrmsg));
-  request.header.nlmsg_type = type;
-  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  request.header.nlmsg_seq = seq;
-  request.body.ifi_family = family;
-
-  sockaddr_nl kernel{};
-  kernel.nl_family = AF_NETLINK;
-  if (sendto(sock.fd(), &request, request.header.nlmsg_len, 0,
-             reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0) {
-    return Status::FromErrno("sendto(NETLINK_ROUTE)", errno);
-  }
-
-  result = DumpResult::kComplete;
-  // Larger than the kernel's dump chunks, so no reply is cut short.
-  std::vector<char> buffer(64 * 1024);
-  for (;;) {
-    sockaddr_nl from{};
-    iovec iov{buffer.data(), buffer.size()};
-    msghdr msg{};
-    msg.msg_name = &from;
-    msg.msg_namelen = sizeof from;
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    ssize_t got = recvmsg(sock.fd(), &msg, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return Status::FromErrno("recvmsg(NETLINK_ROUTE)", errno);
-    }
-    if (msg.msg_flags & MSG_TRUNC) return Status::Failure("recvmsg(NETLINK_ROUTE)", "reply truncated");
-    // Only the kernel's answers to this request count.
-    if (from.nl_pid != 0) continue;
-
-    size_t left = static_cast<size_t>(got);
-    for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
-      if (h->nlmsg_seq != seq) continue;
-      if (h->nlmsg_flags & NLM_F_DUMP_INTR) result = DumpResult::kInterrupted;
-      if (h->nlmsg_type == NLMSG_DONE) return Status();
-      if (h->nlmsg_type == NLMSG_ERROR) {
-        const auto* err = static_cast<const nlmsgerr*>(NLMSG_DATA(h));
-        if (h->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr))) {
-          return Status::Failure("recvmsg(NETLINK_ROUTE)", "short error reply");
-        }
-        return Status::FromErrno(type == RTM_GETLINK ? "RTM_GETLINK" : "RTM_GETADDR", -err->error);
-      }
-      onMessage(*h);
-    }
-  }
-}
-
-// Repeats a dump that the kernel marked as interrupted by a concurrent change.
-Status DumpConsistent(uint16_t type, unsigned char family,
-                      const std::function<void()>& reset,
-                      const std::function<void(const nlmsghdr&)>& onMessage) {
-  constexpr int kAttempts = 5;
-  for (int attempt = 0;; ++attempt) {
-    reset();
-    DumpResult result = DumpResult::kComplete;
-    Status status = Dump(type, family, static_cast<uint32_t>(attempt + 1), onMessage, result);
-    if (!status.ok() || result == DumpResult::kComplete || attempt + 1 == kAttempts) return status;
-  }
-}
-
-void ParseLink(const nlmsghdr& h, std::vector<Link>& links) {
-  if (h.nlmsg_type != RTM_NEWLINK || h.nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) return;
-  const auto* info = static_cast<const ifinfomsg*>(NLMSG_DATA(&h));
-  Link link;
-  link.index = info->ifi_index;
-  link.arpType = info->ifi_type;
-  int len = static_cast<int>(IFLA_PAYLOAD(&h));
-  for (const rtattr* a = IFLA_RTA(info); RTA_OK(a, len); a = RTA_NEXT(a, len)) {
-    const auto* data = static_cast<const char*>(RTA_DATA(a));
-    size_t size = RTA_PAYLOAD(a);
-    switch (a->rta_type) {
-      case IFLA_IFNAME:
-        link.name.assign(data, strnlen(data, size));
-        break;
-      case IFLA_ADDRESS:
-        link.hwAddress.assign(data, data + size);
-        break;
-      case IFLA_LINKINFO: {
-        int nestedLen = static_cast<int>(size);
-        for (const rtattr* n = static_cast<const rtattr*>(RTA_DATA(a)); RTA_OK(n, nestedLen);
-             n = RTA_NEXT(n, nestedLen)) {
-          if (n->rta_type != IFLA_INFO_KIND) continue;
-          const auto* kind = static_cast<const char*>(RTA_DATA(n));
-          link.kind.assign(kind, strnlen(kind, RTA_PAYLOAD(n)));
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  links.push_back(std::move(link));
-}
+using linux_net::Link;
 
 std::string PrefixToMask(unsigned prefix) {
   uint32_t bits = prefix == 0 ? 0 : ~uint32_t{0} << (32 - std::min(prefix, 32u));
@@ -169,24 +33,11 @@ std::string PrefixToMask(unsigned prefix) {
   return text;
 }
 
-void ParseAddress(const nlmsghdr& h, std::map<int, std::vector<AdapterAddress>>& byIndex) {
-  if (h.nlmsg_type != RTM_NEWADDR || h.nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg))) return;
-  const auto* info = static_cast<const ifaddrmsg*>(NLMSG_DATA(&h));
-  if (info->ifa_family != AF_INET) return;
-  const void* local = nullptr;
-  const void* address = nullptr;
-  int len = static_cast<int>(IFA_PAYLOAD(&h));
-  for (const rtattr* a = IFA_RTA(info); RTA_OK(a, len); a = RTA_NEXT(a, len)) {
-    if (RTA_PAYLOAD(a) < sizeof(in_addr)) continue;
-    if (a->rta_type == IFA_LOCAL) local = RTA_DATA(a);
-    if (a->rta_type == IFA_ADDRESS) address = RTA_DATA(a);
-  }
-  // On point-to-point links IFA_ADDRESS is the peer; the adapter's own address is IFA_LOCAL.
-  const void* own = local != nullptr ? local : address;
-  if (own == nullptr) return;
+std::string DottedText(uint32_t hostOrder) {
+  in_addr address{htonl(hostOrder)};
   char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, own, text, sizeof text);
-  byIndex[static_cast<int>(info->ifa_index)].push_back({text, PrefixToMask(info->ifa_prefixlen)});
+  inet_ntop(AF_INET, &address, text, sizeof text);
+  return text;
 }
 
 std::string ReadLine(const std::string& path) {
@@ -331,21 +182,15 @@ uint32_t TypeOf(const Link& link, bool wireless) {
 
 Status GetAdapters(AdapterList& out) {
   out.clear();
-  std::vector<Link> links;
-  Status status = DumpConsistent(
-      RTM_GETLINK, AF_UNSPEC, [&] { links.clear(); },
-      [&](const nlmsghdr& h) { ParseLink(h, links); });
+  linux_net::InterfaceSnapshot snapshot;
+  Status status = linux_net::ReadInterfaces(snapshot);
   if (!status.ok()) return status;
 
   std::map<int, std::vector<AdapterAddress>> addresses;
-  status = DumpConsistent(
-      RTM_GETADDR, AF_INET, [&] { addresses.clear(); },
-      [&](const nlmsghdr& h) { ParseAddress(h, addresses); });
-  if (!status.ok()) return status;
+  for (const linux_net::Ipv4Address& entry : snapshot.addresses)
+    addresses[entry.index].push_back({DottedText(entry.address), PrefixToMask(entry.prefix)});
 
-  // The link dump follows the kernel's hash buckets, not index order.
-  std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) { return a.index < b.index; });
-  for (const Link& link : links) {
+  for (const Link& link : snapshot.links) {
     if (link.arpType == ARPHRD_LOOPBACK) continue;
     std::string folder = SysfsFolder(link);
     AdapterInfo info;

@@ -69,21 +69,23 @@ void CloseArpSocket() {
 Status PrepareArp() {
   Status opened = OpenArpSocket();
   Status dropped = DropCapabilities();
-  return opened.ok() ? dropped : opened;
+  if (dropped.ok()) return opened;
+  // Still privileged: give the socket back, so the kernel's resolution is
+  // what runs and what the program says it runs.
+  CloseArpSocket();
+  return dropped;
 }
 
 ArpEngine CurrentArpEngine() {
   return g_rawSocket.load() >= 0 ? ArpEngine::kRawSocket : ArpEngine::kKernelNeighbour;
 }
 
-std::unique_ptr<ArpSweep> ArpSweep::Create(uint32_t first, uint32_t count) {
-  return Create(first, count, CurrentArpEngine());
-}
+std::unique_ptr<ArpIo> CreateArpIo() { return CreateArpIo(CurrentArpEngine()); }
 
-std::unique_ptr<ArpSweep> ArpSweep::Create(uint32_t first, uint32_t count, ArpEngine engine) {
+std::unique_ptr<ArpIo> CreateArpIo(ArpEngine engine) {
   int fd = g_rawSocket.load();
-  if (engine == ArpEngine::kRawSocket && fd >= 0) return linux_arp::CreateRawSweep(fd, first, count);
-  return linux_arp::CreateNeighbourSweep(first, count);
+  if (engine == ArpEngine::kRawSocket && fd >= 0) return linux_arp::CreateRawIo(fd);
+  return linux_arp::CreateNeighbourIo();
 }
 
 }  // namespace platform

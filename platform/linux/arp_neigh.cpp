@@ -1,8 +1,9 @@
 // The ARP engine for a process without CAP_NET_RAW: the kernel resolves each
-// target itself, triggered by an empty UDP datagram to the discard port, and
-// its neighbour table reports the outcome as netlink events. Targets are
-// started in batches small enough that the table's garbage collector never
-// has to evict entries the sweep still waits for.
+// target itself, set off by an empty UDP datagram to the discard port, and
+// its neighbour table reports the outcome as netlink events. The kernel
+// retries on its own (3 probes, 1 s apart, by default) and says when it gives
+// up, so the sweep asks once and takes one more look at the table later, in
+// case an event was lost.
 
 #include <arpa/inet.h>
 #include <linux/neighbour.h>
@@ -16,38 +17,38 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
+#include <unordered_set>
 
 #include "platform/linux/arp_linux.h"
+#include "platform/linux/netlink.h"
 
 namespace platform::linux_arp {
 namespace {
 
-constexpr uint32_t kInFlight = 256;   // well under the table's default gc_thresh2 of 512
-constexpr uint32_t kWindow = 1024;
-constexpr int64_t kRatePerSecond = 2000;
-// The kernel gives up after its own probes (3 x 1 s by default) and says so;
-// the deadline only covers missed events.
-constexpr int64_t kCheckAfterNs = 4'000'000'000;
-constexpr int64_t kGiveUpAfterNs = 12'000'000'000;
+// At most 256 unresolved at a time: well under the table's default
+// gc_thresh2 of 512, so the garbage collector never evicts entries the sweep
+// still waits for.
+const ArpSchedule kSchedule{
+    .retries = {3'300'000'000},
+    .lossRetries = {},
+    .giveUp = 4'500'000'000,
+    .ratePerSecond = 2000,
+    .burst = 8,
+    .maxPending = 256,
+    .window = 1024,
+};
 constexpr uint16_t kDiscardPort = 9;
 
 constexpr uint16_t kValidStates =
     NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
 
-struct Due {
-  uint32_t index;
-  int64_t started;
-  int64_t at;
-};
-
 // What the neighbour table says about one address.
 enum class Neighbour { kUnknown, kResolving, kFailed, kValid };
 
-Neighbour ParseNeighbour(const nlmsghdr* msg, uint32_t& address, int& ifindex, MacAddress& mac) {
+Neighbour ParseNeighbour(const nlmsghdr* msg, uint32_t& address, MacAddress& mac) {
+  if (msg->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return Neighbour::kUnknown;
   auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(msg));
   if (nd->ndm_family != AF_INET) return Neighbour::kUnknown;
-  ifindex = nd->ndm_ifindex;
   bool haveMac = false, haveAddress = false;
   int length = static_cast<int>(msg->nlmsg_len) - static_cast<int>(NLMSG_LENGTH(sizeof(ndmsg)));
   for (auto* attr = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(nd) +
@@ -62,18 +63,17 @@ Neighbour ParseNeighbour(const nlmsghdr* msg, uint32_t& address, int& ifindex, M
       haveMac = true;
     }
   }
-  if (!haveAddress || msg->nlmsg_type == RTM_DELNEIGH) return Neighbour::kUnknown;
+  if (!haveAddress || msg->nlmsg_type != RTM_NEWNEIGH) return Neighbour::kUnknown;
   if ((nd->ndm_state & kValidStates) != 0 && haveMac) return Neighbour::kValid;
   if ((nd->ndm_state & NUD_FAILED) != 0) return Neighbour::kFailed;
   if ((nd->ndm_state & NUD_INCOMPLETE) != 0) return Neighbour::kResolving;
   return Neighbour::kUnknown;
 }
 
-class NeighbourSweep final : public WindowedSweep {
+class NeighbourArpIo final : public ArpIo {
  public:
-  NeighbourSweep(uint32_t first, uint32_t count)
-      : WindowedSweep(first, count, std::min(count, kWindow)) {
-    m_interfaces.Load();
+  NeighbourArpIo() {
+    m_links.Load();
     m_events = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
     if (m_events >= 0) {
       sockaddr_nl local{};
@@ -82,173 +82,121 @@ class NeighbourSweep final : public WindowedSweep {
       int bytes = 1 << 20;
       setsockopt(m_events, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
       // Unbound, the socket would never hear of an answer; without it the
-      // table is still asked once a second, which is slower but complete.
+      // second look at the table still finds every answer, only later.
       if (bind(m_events, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         close(m_events);
         m_events = -1;
       }
     }
+    // Without this socket nothing can set off a resolution: every target is
+    // silent at once rather than after the give-up.
     m_udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    Start();
   }
-  ~NeighbourSweep() override {
-    Stop();
+  ~NeighbourArpIo() override {
     for (int fd : {m_events, m_udp})
       if (fd >= 0) close(fd);
   }
 
- private:
-  void Run() override;
-  void Begin(uint32_t index, int64_t now);
-  void ReadEvents();
-  Neighbour Query(uint32_t address, int ifindex, MacAddress& mac);
-  // Settles a pending target from what the table said; REQUIRES: m_mutex held.
-  void Settle(Slot& slot, Neighbour state, const MacAddress& mac);
+  const ArpSchedule& Schedule() const override { return kSchedule; }
+  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override {
+    return m_links.OwnAddresses();
+  }
+  bool OnLink(uint32_t target) override {
+    int ifindex;
+    uint32_t source;
+    return m_links.Route(target, ifindex, source);
+  }
+  Sent Send(uint32_t target) override;
+  void Collect(int64_t deadline, std::vector<ArpReport>& reports) override;
+  int64_t Now() override { return NowNs(); }
 
-  LocalInterfaces m_interfaces;
-  RouteLookup m_routes;
-  NetlinkQuery m_query;  // neighbour table look-ups
+ private:
+  Neighbour Query(uint32_t address, int ifindex, MacAddress& mac);
+  void ReadEvents(std::vector<ArpReport>& reports);
+
+  LocalLinks m_links;
+  linux_net::NetlinkQuery m_query;  // neighbour table look-ups
   int m_events = -1, m_udp = -1;
-  std::deque<Due> m_due;     // pending targets, oldest first
-  uint32_t m_pending = 0;    // targets the kernel is resolving for us
-  uint32_t m_next = 0;
+  std::unordered_set<uint32_t> m_resolving;  // set off by us, outcome not yet reported
+  std::vector<ArpReport> m_ready;            // settled by a look at the table
 };
 
-Neighbour NeighbourSweep::Query(uint32_t address, int ifindex, MacAddress& mac) {
+Neighbour NeighbourArpIo::Query(uint32_t address, int ifindex, MacAddress& mac) {
   ndmsg request{};
   request.ndm_family = AF_INET;
   request.ndm_ifindex = ifindex;
   const nlmsghdr* msg = m_query.Ask(RTM_GETNEIGH, &request, sizeof request, NDA_DST, address);
   if (msg == nullptr || msg->nlmsg_type != RTM_NEWNEIGH) return Neighbour::kUnknown;  // no entry
-  uint32_t got_address = 0;
-  int got_ifindex = 0;
-  return ParseNeighbour(msg, got_address, got_ifindex, mac);
+  uint32_t entry = 0;
+  return ParseNeighbour(msg, entry, mac);
 }
 
-void NeighbourSweep::Settle(Slot& slot, Neighbour state, const MacAddress& mac) {
+ArpIo::Sent NeighbourArpIo::Send(uint32_t target) {
+  int ifindex = 0;
+  uint32_t source = 0;
+  if (m_udp < 0 || !m_links.Route(target, ifindex, source)) return Sent::kFailed;
+  MacAddress mac{};
+  Neighbour state = Query(target, ifindex, mac);
   if (state == Neighbour::kValid) {
-    slot.mac = mac;
-    Finish(slot, SlotState::kAnswered);
-    --m_pending;
-  } else if (state == Neighbour::kFailed) {
-    Finish(slot, SlotState::kSilent);
-    --m_pending;
+    m_resolving.erase(target);
+    m_ready.push_back({target, true, mac});
+    return Sent::kSent;
   }
-}
-
-void NeighbourSweep::Begin(uint32_t index, int64_t now) {
-  uint32_t target = m_first + index;
-  Slot fresh;
-  fresh.index = index;
-  fresh.state = SlotState::kSilent;
-  MacAddress mac;
-  const Interface* out = nullptr;
-  if (m_interfaces.OwnAddress(target, mac)) {
-    fresh.mac = mac;
-    fresh.state = SlotState::kAnswered;
-  } else if (m_routes.Lookup(target, m_interfaces, fresh.ifindex, fresh.source) &&
-             (out = m_interfaces.ByIndex(fresh.ifindex)) != nullptr && out->arpCapable) {
-    if (Query(target, fresh.ifindex, mac) == Neighbour::kValid) {
-      fresh.mac = mac;
-      fresh.state = SlotState::kAnswered;
-    } else {
-      sockaddr_in to{};
-      to.sin_family = AF_INET;
-      to.sin_port = htons(kDiscardPort);
-      to.sin_addr.s_addr = htonl(target);
-      // An empty datagram: the kernel resolves the neighbour before sending it.
-      sendto(m_udp, "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-      fresh.state = SlotState::kPending;
-      fresh.attempts = 1;
-      m_due.push_back({index, now, now + kCheckAfterNs});
-      ++m_pending;
+  if (m_resolving.count(target) != 0) {
+    // The second look: the kernel has long decided, unless it still resolves.
+    if (state != Neighbour::kResolving) {
+      m_resolving.erase(target);
+      m_ready.push_back({target, false, {}});
     }
+    return Sent::kSent;
   }
-  std::lock_guard lock(m_mutex);
-  Slot& slot = SlotOf(index);
-  slot = fresh;
-  if (fresh.state != SlotState::kPending) Finish(slot, fresh.state);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(kDiscardPort);
+  to.sin_addr.s_addr = htonl(target);
+  // An empty datagram: the kernel resolves the neighbour before sending it.
+  if (sendto(m_udp, "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
+    return errno == EAGAIN || errno == ENOBUFS ? Sent::kLater : Sent::kFailed;
+  m_resolving.insert(target);
+  return Sent::kSent;
 }
 
-void NeighbourSweep::ReadEvents() {
+void NeighbourArpIo::ReadEvents(std::vector<ArpReport>& reports) {
+  if (m_events < 0) return;
   alignas(nlmsghdr) char buffer[16384];
   for (;;) {
     ssize_t got = recv(m_events, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (got < 0 && errno == ENOBUFS) continue;  // events lost: the deadlines catch up
+    if (got < 0 && errno == ENOBUFS) continue;  // events lost: the second look catches up
     if (got <= 0) return;
     auto length = static_cast<unsigned>(got);
-    std::lock_guard lock(m_mutex);
     for (auto* msg = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(msg, length);
          msg = NLMSG_NEXT(msg, length)) {
-      if (msg->nlmsg_type != RTM_NEWNEIGH) continue;
       uint32_t address = 0;
-      int ifindex = 0;
       MacAddress mac{};
-      Neighbour state = ParseNeighbour(msg, address, ifindex, mac);
-      uint32_t index = address - m_first;
-      if (index >= m_next || index < Taken()) continue;  // not a target in flight
-      Slot& slot = SlotOf(index);
-      if (slot.index != index || slot.state != SlotState::kPending || slot.ifindex != ifindex)
-        continue;
-      Settle(slot, state, mac);
+      Neighbour state = ParseNeighbour(msg, address, mac);
+      if (state != Neighbour::kValid && state != Neighbour::kFailed) continue;
+      // Only outcomes of resolutions we set off; a failure left over from
+      // before the sweep must not silence a target.
+      if (m_resolving.erase(address) == 0) continue;
+      reports.push_back({address, state == Neighbour::kValid, mac});
     }
   }
 }
 
-void NeighbourSweep::Run() {
-  constexpr int64_t kNsPerStart = 1'000'000'000 / kRatePerSecond;
-  int64_t nextStart = NowNs();
-  while (!StopRequested()) {
-    ReadEvents();
-    int64_t now = NowNs();
-
-    // Missed events: ask the table; give up once the kernel has long finished.
-    while (!m_due.empty() && m_due.front().at <= now) {
-      Due due = m_due.front();
-      m_due.pop_front();
-      Slot copy;
-      {
-        std::lock_guard lock(m_mutex);
-        copy = SlotOf(due.index);
-      }
-      if (copy.index != due.index || copy.state != SlotState::kPending) continue;
-      MacAddress mac{};
-      Neighbour state = Query(m_first + due.index, copy.ifindex, mac);
-      std::lock_guard lock(m_mutex);
-      Slot& slot = SlotOf(due.index);
-      if (slot.state != SlotState::kPending) continue;
-      if (state == Neighbour::kValid || state == Neighbour::kFailed) {
-        Settle(slot, state, mac);
-      } else if (now - due.started >= kGiveUpAfterNs) {
-        Settle(slot, Neighbour::kFailed, mac);
-      } else {
-        m_due.push_back({due.index, due.started, now + 1'000'000'000});
-      }
-    }
-
-    while (m_next < m_count && m_pending < kInFlight && nextStart <= now) {
-      {
-        std::lock_guard lock(m_mutex);
-        if (m_next - Taken() >= m_window) break;
-      }
-      Begin(m_next++, now);
-      nextStart = std::max(nextStart + kNsPerStart, now - kNsPerStart);
-    }
-
-    int64_t wake = now + 2'000'000;
-    if (!m_due.empty()) wake = std::min(wake, m_due.front().at);
-    if (m_next < m_count && m_pending < kInFlight) wake = std::min(wake, nextStart);
-    int64_t waitNs = std::max<int64_t>(0, wake - NowNs());
-    pollfd pfd{m_events, POLLIN, 0};
-    timespec timeout{0, static_cast<long>(waitNs)};
-    ppoll(&pfd, 1, &timeout, nullptr);
-  }
+void NeighbourArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) {
+  reports.insert(reports.end(), m_ready.begin(), m_ready.end());
+  m_ready.clear();
+  ReadEvents(reports);
+  if (!reports.empty()) return;
+  int64_t waitNs = std::max<int64_t>(0, deadline - NowNs());
+  if (waitNs == 0) return;
+  timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000), static_cast<long>(waitNs % 1'000'000'000)};
+  pollfd pfd{m_events, POLLIN, 0};
+  if (ppoll(&pfd, m_events >= 0 ? 1 : 0, &timeout, nullptr) > 0) ReadEvents(reports);
 }
 
 }  // namespace
 
-std::unique_ptr<ArpSweep> CreateNeighbourSweep(uint32_t first, uint32_t count) {
-  return std::make_unique<NeighbourSweep>(first, count);
-}
+std::unique_ptr<ArpIo> CreateNeighbourIo() { return std::make_unique<NeighbourArpIo>(); }
 
 }  // namespace platform::linux_arp

@@ -10,7 +10,6 @@
 #include "platform/udp_broadcast.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,24 +18,23 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/interfaces.h"
+
 namespace platform {
 namespace {
 
 // The interface index of the first up, non-loopback, broadcast-capable
 // adapter with an IPv4 address, in index order; 0 when there is none.
 unsigned FirstBroadcastAdapter() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return 0;
-  unsigned best = 0;
-  for (const ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
-    if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET) continue;
-    const unsigned flags = ifa->ifa_flags;
+  linux_net::InterfaceSnapshot snapshot;
+  if (!linux_net::ReadInterfaces(snapshot).ok()) return 0;
+  for (const linux_net::Link& link : snapshot.links) {  // index order
+    const unsigned flags = link.flags;
     if (!(flags & IFF_UP) || (flags & IFF_LOOPBACK) || !(flags & IFF_BROADCAST)) continue;
-    const unsigned index = if_nametoindex(ifa->ifa_name);
-    if (index != 0 && (best == 0 || index < best)) best = index;
+    for (const linux_net::Ipv4Address& address : snapshot.addresses)
+      if (address.index == link.index) return static_cast<unsigned>(link.index);
   }
-  freeifaddrs(list);
-  return best;
+  return 0;
 }
 
 ssize_t SendThrough(int fd, std::span<const uint8_t> payload, const sockaddr_in& to,

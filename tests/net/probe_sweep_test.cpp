@@ -33,9 +33,9 @@ using Rows = std::vector<std::string>;  // "address MAC", top row first
 
 class Recorder final : public HostRowSink {
  public:
-  void AddHostRow(const std::string& address, const std::string& mac) override {
+  void InsertHostRow(int row, const std::string& address, const std::string& mac) override {
     std::lock_guard lock(m_mutex);
-    m_rows.insert(m_rows.begin(), address + " " + mac);
+    m_rows.insert(m_rows.begin() + row, address + " " + mac);
     m_idleAtRow = m_idleAtRow && g_nProbeIdle.load() == 1;
   }
   void ShowProbeDone() override {

@@ -1,15 +1,18 @@
 #pragma once
-// One question to the kernel over a NETLINK_ROUTE socket and its answer: a
-// request of a fixed body and one 4-byte address attribute, as the route and
-// neighbour lookups of the ARP engines send, and the reply message that
-// carries the request's sequence number.
+// The one NETLINK_ROUTE client of the Linux layer: a question and its answer
+// (the route and neighbour lookups: a fixed body and one 4-byte address
+// attribute), and a dump of a whole table (links, addresses, routes), repeated
+// when the kernel says the table changed under it.
 
 #include <linux/netlink.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
-namespace platform::linux_arp {
+#include "platform/status.h"
+
+namespace platform::linux_net {
 
 class NetlinkQuery {
  public:
@@ -35,4 +38,10 @@ class NetlinkQuery {
   alignas(nlmsghdr) char m_buffer[4096];
 };
 
-}  // namespace platform::linux_arp
+// Dumps a table (RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE) of `family` and hands
+// every message to `onMessage`. When the kernel marks the dump interrupted by
+// a change, `reset` runs and the dump starts over (a few times at most).
+Status NetlinkDump(uint16_t type, unsigned char family, const std::function<void()>& reset,
+                   const std::function<void(const nlmsghdr&)>& onMessage);
+
+}  // namespace platform::linux_net

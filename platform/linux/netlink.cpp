@@ -1,0 +1,160 @@
+// The NETLINK_ROUTE question/answer and table dumps (see netlink.h).
+
+#include "platform/linux/netlink.h"
+
+#include <arpa/inet.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace platform::linux_net {
+
+NetlinkQuery::NetlinkQuery() {
+  m_fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+  if (m_fd >= 0) {
+    timeval timeout{0, 200000};  // the kernel answers at once; never hang a sweep on it
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  }
+}
+
+NetlinkQuery::~NetlinkQuery() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+const nlmsghdr* NetlinkQuery::Ask(uint16_t type, const void* body, size_t bodySize,
+                                  uint16_t attrType, uint32_t address) {
+  if (m_fd < 0 || bodySize > kMaxBody) return nullptr;
+  // Header, body and attribute, each at netlink alignment.
+  alignas(nlmsghdr) char request[NLMSG_SPACE(kMaxBody) + RTA_SPACE(sizeof(uint32_t))] = {};
+  auto* header = reinterpret_cast<nlmsghdr*>(request);
+  header->nlmsg_len = NLMSG_LENGTH(NLMSG_ALIGN(bodySize)) + RTA_LENGTH(sizeof(uint32_t));
+  header->nlmsg_type = type;
+  header->nlmsg_flags = NLM_F_REQUEST;
+  header->nlmsg_seq = ++m_seq;
+  std::memcpy(NLMSG_DATA(header), body, bodySize);
+  auto* attr = reinterpret_cast<rtattr*>(request + NLMSG_LENGTH(NLMSG_ALIGN(bodySize)));
+  attr->rta_len = RTA_LENGTH(sizeof(uint32_t));
+  attr->rta_type = attrType;
+  const uint32_t value = htonl(address);
+  std::memcpy(RTA_DATA(attr), &value, sizeof value);
+  if (send(m_fd, request, header->nlmsg_len, 0) < 0) return nullptr;
+
+  for (;;) {
+    ssize_t got = recv(m_fd, m_buffer, sizeof m_buffer, 0);
+    if (got <= 0) return nullptr;
+    auto length = static_cast<unsigned>(got);
+    for (auto* msg = reinterpret_cast<nlmsghdr*>(m_buffer); NLMSG_OK(msg, length);
+         msg = NLMSG_NEXT(msg, length)) {
+      if (msg->nlmsg_seq == m_seq) return msg;  // others are late answers to earlier requests
+    }
+  }
+}
+
+namespace {
+
+class Socket {
+ public:
+  Socket() : m_fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)) {}
+  ~Socket() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int fd() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+const char* RequestName(uint16_t type) {
+  switch (type) {
+    case RTM_GETLINK: return "RTM_GETLINK";
+    case RTM_GETADDR: return "RTM_GETADDR";
+    case RTM_GETROUTE: return "RTM_GETROUTE";
+    default: return "NETLINK_ROUTE dump";
+  }
+}
+
+// One dump; `interrupted` tells whether the table changed under it.
+Status DumpOnce(uint16_t type, unsigned char family, uint32_t seq,
+                const std::function<void(const nlmsghdr&)>& onMessage, bool& interrupted) {
+  Socket sock;
+  if (sock.fd() < 0) return Status::FromErrno("socket(AF_NETLINK)", errno);
+
+  struct {
+    nlmsghdr header;
+    // ifinfomsg, ifaddrmsg and rtmsg all start with the family byte; the
+    // largest one sizes the request.
+    ifinfomsg body;
+  } request{};
+  size_t bodySize = type == RTM_GETLINK ? sizeof(ifinfomsg)
+                    : type == RTM_GETADDR ? sizeof(ifaddrmsg)
+                                          : sizeof(rtmsg);
+  request.header.nlmsg_len = static_cast<uint32_t>(NLMSG_LENGTH(bodySize));
+  request.header.nlmsg_type = type;
+  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  request.header.nlmsg_seq = seq;
+  request.body.ifi_family = family;
+
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (sendto(sock.fd(), &request, request.header.nlmsg_len, 0,
+             reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0) {
+    return Status::FromErrno("sendto(NETLINK_ROUTE)", errno);
+  }
+
+  interrupted = false;
+  // Larger than the kernel's dump chunks, so no reply is cut short.
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    sockaddr_nl from{};
+    iovec iov{buffer.data(), buffer.size()};
+    msghdr msg{};
+    msg.msg_name = &from;
+    msg.msg_namelen = sizeof from;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    ssize_t got = recvmsg(sock.fd(), &msg, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Status::FromErrno("recvmsg(NETLINK_ROUTE)", errno);
+    }
+    if (msg.msg_flags & MSG_TRUNC) return Status::Failure("recvmsg(NETLINK_ROUTE)", "reply truncated");
+    // Only the kernel's answers to this request count.
+    if (from.nl_pid != 0) continue;
+
+    size_t left = static_cast<size_t>(got);
+    for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+      if (h->nlmsg_seq != seq) continue;
+      if (h->nlmsg_flags & NLM_F_DUMP_INTR) interrupted = true;
+      if (h->nlmsg_type == NLMSG_DONE) return Status();
+      if (h->nlmsg_type == NLMSG_ERROR) {
+        const auto* err = static_cast<const nlmsgerr*>(NLMSG_DATA(h));
+        if (h->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr))) {
+          return Status::Failure("recvmsg(NETLINK_ROUTE)", "short error reply");
+        }
+        return Status::FromErrno(RequestName(type), -err->error);
+      }
+      onMessage(*h);
+    }
+  }
+}
+
+}  // namespace
+
+Status NetlinkDump(uint16_t type, unsigned char family, const std::function<void()>& reset,
+                   const std::function<void(const nlmsghdr&)>& onMessage) {
+  constexpr int kAttempts = 5;
+  for (int attempt = 0;; ++attempt) {
+    reset();
+    bool interrupted = false;
+    Status status = DumpOnce(type, family, static_cast<uint32_t>(attempt + 1), onMessage, interrupted);
+    if (!status.ok() || !interrupted || attempt + 1 == kAttempts) return status;
+  }
+}
+
+}  // namespace platform::linux_net

@@ -1,0 +1,279 @@
+// The sweep's scheduling against a simulated LAN on a virtual clock: hosts
+// that answer after a delay, lose requests or answers, answer twice, or never
+// answer; answers nobody asked for; our own address; addresses behind a
+// gateway; a stop in the middle; and the memory of a /16. Then the sweep
+// thread's list: rows in address order however the answers come in.
+
+#include <malloc.h>
+
+#include <map>
+#include <queue>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "discovery/probe_range.h"
+#include "discovery/probe_state.h"
+#include "discovery/probe_thread.h"
+#include "discovery/sweep_core.h"
+
+namespace {
+
+using platform::ArpIo;
+using platform::ArpReport;
+using platform::ArpSchedule;
+using platform::MacAddress;
+
+constexpr int64_t kMs = 1'000'000;
+constexpr uint32_t kFirst = 0xC6120001;  // 198.18.0.1
+
+const ArpSchedule kTestSchedule{
+    .retries = {150 * kMs, 400 * kMs},
+    .lossRetries = {100 * kMs, 250 * kMs, 450 * kMs, 700 * kMs, 1000 * kMs},
+    .giveUp = 1300 * kMs,
+    .ratePerSecond = 5000,
+    .burst = 16,
+    .maxPending = 1024,
+    .window = 1024,
+};
+
+MacAddress MacOf(uint32_t address) {
+  return {0x02, 0x00, uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8),
+          uint8_t(address)};
+}
+
+struct Host {
+  int64_t delay = 1 * kMs;  // from a request to its answer
+  int lostRequests = 0;     // the first n requests never arrive
+  int lostAnswers = 0;      // the first n answers never come back
+  bool answersTwice = false;
+};
+
+// A LAN on a virtual clock: Collect moves time forward to the next answer or
+// the deadline, whichever comes first.
+class FakeLan final : public ArpIo {
+ public:
+  explicit FakeLan(ArpSchedule schedule = kTestSchedule) : m_schedule(std::move(schedule)) {}
+
+  std::map<uint32_t, Host> hosts;
+  std::vector<std::pair<uint32_t, MacAddress>> own;
+  std::set<uint32_t> offLink;
+  std::set<uint32_t> sendFails;
+  // Answers that arrive whether asked or not: (time, address).
+  std::vector<std::pair<int64_t, uint32_t>> unsolicited;
+  bool logRequests = true;
+  std::map<uint32_t, std::vector<int64_t>> requests;  // address -> times asked
+  long requestCount = 0;
+  std::function<void()> onSend;
+  // Heap in use, sampled as requests go out: the sweep's peak memory.
+  size_t peakHeap = 0;
+
+  const ArpSchedule& Schedule() const override { return m_schedule; }
+  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return own; }
+  bool OnLink(uint32_t target) override { return offLink.count(target) == 0; }
+  Sent Send(uint32_t target) override {
+    if (++requestCount % 64 == 0) peakHeap = std::max(peakHeap, mallinfo2().uordblks);
+    if (logRequests) requests[target].push_back(m_now);
+    if (onSend) onSend();
+    if (sendFails.count(target)) return Sent::kFailed;
+    auto host = hosts.find(target);
+    if (host == hosts.end()) return Sent::kSent;
+    Host& h = host->second;
+    if (h.lostRequests > 0) {
+      --h.lostRequests;
+      return Sent::kSent;
+    }
+    if (h.lostAnswers > 0) {
+      --h.lostAnswers;
+      return Sent::kSent;
+    }
+    m_inFlight.push({m_now + h.delay, target});
+    if (h.answersTwice) m_inFlight.push({m_now + h.delay + 1, target});
+    return Sent::kSent;
+  }
+  void Collect(int64_t deadline, std::vector<ArpReport>& reports) override {
+    for (auto& [at, address] : unsolicited) m_inFlight.push({at, address});
+    unsolicited.clear();
+    if (m_inFlight.empty() || m_inFlight.top().first > m_now)
+      m_now = std::max(m_now, m_inFlight.empty() ? deadline : std::min(deadline, m_inFlight.top().first));
+    while (!m_inFlight.empty() && m_inFlight.top().first <= m_now) {
+      uint32_t address = m_inFlight.top().second;
+      m_inFlight.pop();
+      reports.push_back({address, true, MacOf(address)});
+    }
+  }
+  int64_t Now() override { return m_now; }
+
+ private:
+  using Arrival = std::pair<int64_t, uint32_t>;
+  ArpSchedule m_schedule;
+  int64_t m_now = 1'000 * kMs;
+  std::priority_queue<Arrival, std::vector<Arrival>, std::greater<>> m_inFlight;
+};
+
+class Recorder final : public SweepListener {
+ public:
+  void OnAnswer(uint32_t address, const MacAddress& mac) override {
+    answers.push_back(address);
+    macs[address] = mac;
+  }
+  std::vector<uint32_t> answers;
+  std::map<uint32_t, MacAddress> macs;
+};
+
+std::set<uint32_t> Found(const Recorder& recorder) {
+  return {recorder.answers.begin(), recorder.answers.end()};
+}
+
+struct HostCase {
+  const char* name;
+  Host host;
+  bool found;
+  size_t requests;        // requests to the host; 0: don't check
+  size_t silentRequests;  // to each silent address: more once loss is seen
+};
+
+TEST(SweepCore, HostBehaviours) {
+  const HostCase cases[] = {
+      {"answers at once", {}, true, 1, 3},
+      {"first request lost", {.lostRequests = 1}, true, 2, 6},
+      {"first two answers lost", {.lostAnswers = 2}, true, 3, 6},
+      {"lost three times while nothing else is lost: given up", {.lostRequests = 3}, false, 3, 3},
+      {"answers 1.25 s after its request", {.delay = 1250 * kMs}, true, 0, 6},
+      {"answers after the give-up", {.delay = 1301 * kMs}, false, 3, 3},
+      {"answers twice", {.answersTwice = true}, true, 1, 3},
+  };
+  for (const HostCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLan lan;
+    uint32_t target = kFirst + 9;  // silent addresses before it
+    lan.hosts[target] = c.host;
+    Recorder recorder;
+    EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
+    EXPECT_EQ(Found(recorder).count(target), c.found ? 1u : 0u);
+    EXPECT_EQ(recorder.answers.size(), c.found ? 1u : 0u) << "listed once at most";
+    if (c.requests != 0) {
+      EXPECT_EQ(lan.requests[target].size(), c.requests);
+    }
+    EXPECT_EQ(lan.requests[kFirst].size(), c.silentRequests);
+  }
+}
+
+TEST(SweepCore, RepeatedLossAsksEveryoneMoreOften) {
+  FakeLan lan;
+  lan.hosts[kFirst + 1] = {.lostRequests = 1};
+  lan.hosts[kFirst + 200] = {.lostRequests = 4};  // found only by a fifth request
+  Recorder recorder;
+  EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
+  EXPECT_EQ(Found(recorder), (std::set<uint32_t>{kFirst + 1, kFirst + 200}));
+  EXPECT_EQ(lan.requests[kFirst + 250].size(), 6u);
+}
+
+TEST(SweepCore, SilentAddressesGiveUpOnScheduleAndOverlap) {
+  FakeLan lan;
+  for (uint32_t i = 10; i < 30; ++i) lan.hosts[kFirst + i] = {};
+  Recorder recorder;
+  EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
+  EXPECT_EQ(recorder.answers.size(), 20u);
+  // Retries at 150 and 400 ms after the first request.
+  const std::vector<int64_t>& silent = lan.requests[kFirst];
+  ASSERT_EQ(silent.size(), 3u);
+  EXPECT_EQ(silent[1] - silent[0], 150 * kMs);
+  EXPECT_EQ(silent[2] - silent[0], 400 * kMs);
+  // Answers come as they arrive: the hosts after silent .1-.9 are not held
+  // back until .1 gives up.
+  EXPECT_LT(lan.requests[kFirst + 29].front(), silent[1]);
+  // The whole /24 takes its pacing plus one give-up, not one per silent address.
+  EXPECT_LT(lan.Now() - silent[0], 1400 * kMs);
+}
+
+TEST(SweepCore, OwnAddressOffLinkAndFailedSends) {
+  FakeLan lan;
+  const uint32_t own = kFirst + 4, behindGateway = kFirst + 5, refused = kFirst + 6;
+  lan.own.push_back({own, MacOf(0xAABBCCDD)});
+  lan.own.push_back({0x0A000001, MacOf(1)});  // another adapter's: not in the range
+  lan.offLink.insert(behindGateway);
+  lan.hosts[behindGateway] = {};
+  lan.sendFails.insert(refused);
+  lan.hosts[refused] = {};
+  Recorder recorder;
+  EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
+  EXPECT_EQ(Found(recorder), std::set<uint32_t>{own});
+  EXPECT_EQ(recorder.macs[own], MacOf(0xAABBCCDD));
+  EXPECT_EQ(lan.requests.count(own), 0u);
+  EXPECT_EQ(lan.requests.count(behindGateway), 0u);
+  EXPECT_EQ(lan.requests[refused].size(), 1u) << "a refused send makes the address silent at once";
+}
+
+TEST(SweepCore, AnswersNobodyAskedForAreIgnored) {
+  FakeLan lan;
+  lan.offLink.insert(kFirst + 7);
+  lan.unsolicited = {{0, kFirst + 7}, {0, kFirst + 300}, {0, kFirst - 1}, {2'000 * kMs, kFirst + 8}};
+  lan.hosts[kFirst + 8] = {.delay = 5 * kMs};
+  Recorder recorder;
+  EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
+  EXPECT_EQ(recorder.answers, std::vector<uint32_t>{kFirst + 8});
+}
+
+TEST(SweepCore, StopEndsTheSweepAtOnce) {
+  FakeLan lan;
+  std::stop_source stop;
+  lan.onSend = [&] {
+    if (lan.requestCount == 100) stop.request_stop();
+  };
+  Recorder recorder;
+  EXPECT_FALSE(RunSweep(lan, kFirst, 65534, recorder, stop.get_token()));
+  EXPECT_LE(lan.requestCount, 100 + kTestSchedule.burst);
+}
+
+TEST(SweepCore, MemoryIsBoundedByTheWindowNotTheRange) {
+  auto peakOf = [](uint32_t count) {
+    FakeLan lan;
+    lan.logRequests = false;
+    for (uint32_t i = 0; i < count; i += 997) lan.hosts[kFirst + i] = {};
+    Recorder recorder;
+    size_t before = mallinfo2().uordblks;
+    EXPECT_TRUE(RunSweep(lan, kFirst, count, recorder, {}));
+    EXPECT_GT(lan.requestCount, static_cast<long>(count));
+    return static_cast<long>(lan.peakHeap) - static_cast<long>(before);
+  };
+  long peak20 = peakOf(4094);
+  long peak16 = peakOf(65534);
+  EXPECT_LT(peak16, peak20 + 16 * 1024) << "/20: " << peak20 << " bytes, /16: " << peak16;
+}
+
+// The sweep thread's list: answers arriving in any order end in address
+// order, highest on top, with the scanning host among them.
+class RowRecorder final : public HostRowSink {
+ public:
+  void InsertHostRow(int row, const std::string& address, const std::string&) override {
+    rows.insert(rows.begin() + row, address);
+  }
+  void ShowProbeDone() override { ++done; }
+  std::vector<std::string> rows;
+  int done = 0;
+};
+
+TEST(ProbeThread, RowsEndInAddressOrderWhateverOrderAnswersCome) {
+  auto lan = std::make_unique<FakeLan>();
+  // Later addresses answer first; .1 is the slowest of all.
+  lan->hosts[kFirst] = {.delay = 900 * kMs};
+  lan->hosts[kFirst + 5] = {.delay = 600 * kMs};
+  lan->hosts[kFirst + 9] = {.delay = 300 * kMs};
+  lan->hosts[kFirst + 200] = {.delay = 1 * kMs};
+  lan->own.push_back({kFirst + 100, MacOf(1)});
+  g_dwProbeAddress.store(HostToNet(kFirst + 100));
+  g_dwProbeMask.store(HostToNet(0xFFFFFF00));
+  g_nProbeIdle.store(0);
+  RowRecorder sink;
+  ProbeThreadProc(sink, {}, [&] { return std::move(lan); });
+  EXPECT_EQ(sink.rows, (std::vector<std::string>{"198.18.0.201", "198.18.0.101", "198.18.0.10",
+                                                 "198.18.0.6", "198.18.0.1"}));
+  EXPECT_EQ(sink.done, 1);
+  EXPECT_EQ(g_nProbeIdle.load(), 1);
+}
+
+}  // namespace
