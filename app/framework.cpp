@@ -4,6 +4,8 @@
 
 #include "app/framework.h"
 
+#include <system_error>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
@@ -464,16 +466,25 @@ WorkerThread::~WorkerThread() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-bool WorkerThread::Start(std::function<void(std::stop_token)> fn) {
-  if (m_running.load()) return false;
+bool WorkerThread::Start(std::function<void(std::stop_token)> fn, std::string* error) {
+  if (m_running.load()) {
+    if (error != nullptr) *error = "a worker is still running";
+    return false;
+  }
   if (m_thread.joinable()) m_thread.join();  // ended already; release it
   m_running.store(true);
-  m_thread = std::jthread([this, fn = std::move(fn)](std::stop_token stop) {
-    fn(stop);
-    std::lock_guard lock(m_mutex);
+  try {
+    m_thread = std::jthread([this, fn = std::move(fn)](std::stop_token stop) {
+      fn(stop);
+      std::lock_guard lock(m_mutex);
+      m_running.store(false);
+      m_ended.notify_all();
+    });
+  } catch (const std::system_error& failure) {  // no thread to be had: out of memory or threads
     m_running.store(false);
-    m_ended.notify_all();
-  });
+    if (error != nullptr) *error = failure.what();
+    return false;
+  }
   return true;
 }
 
@@ -491,6 +502,6 @@ bool WorkerThread::StopAndWait(std::chrono::milliseconds timeout) {
   return true;
 }
 
-bool AfxBeginThread(WorkerThread& thread, std::function<void(std::stop_token)> fn) {
-  return thread.Start(std::move(fn));
+bool AfxBeginThread(WorkerThread& thread, std::function<void(std::stop_token)> fn, std::string* error) {
+  return thread.Start(std::move(fn), error);
 }

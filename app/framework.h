@@ -178,8 +178,9 @@ class WorkerThread {
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;
 
-  // False when a worker is still running.
-  bool Start(std::function<void(std::stop_token)> fn);
+  // False when a worker is still running or no thread could be made; then
+  // `error`, when given, says why.
+  bool Start(std::function<void(std::stop_token)> fn, std::string* error = nullptr);
   bool Running() const { return m_running.load(); }
   void RequestStop();
   // Requests stop and waits up to timeout; true when the worker has ended.
@@ -192,4 +193,5 @@ class WorkerThread {
   std::condition_variable m_ended;
 };
 
-bool AfxBeginThread(WorkerThread& thread, std::function<void(std::stop_token)> fn);
+bool AfxBeginThread(WorkerThread& thread, std::function<void(std::stop_token)> fn,
+                    std::string* error = nullptr);

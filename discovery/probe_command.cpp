@@ -12,6 +12,9 @@ namespace {
 // "IP地址或掩码不正确" in code page 936.
 constexpr char kBadAddressMessage[] =
     "IP\xb5\xd8\xd6\xb7\xbb\xf2\xd1\xda\xc2\xeb\xb2\xbb\xd5\xfd\xc8\xb7";
+// "启动探测线程失败：" in code page 936, followed by the system's reason.
+constexpr char kThreadFailedMessage[] =
+    "\xc6\xf4\xb6\xaf\xcc\xbd\xb2\xe2\xcf\xdf\xb3\xcc\xca\xa7\xb0\xdc\xa3\xba";
 
 // The window's side of the sweep: every list operation and the completion
 // message run on the UI thread while the sweep waits; once the window stops
@@ -54,9 +57,16 @@ void CTolvaneDlg::OnProbe() {
   }
   m_hostList->DeleteAllItems();
   g_nProbeIdle.store(0);
-  bool started = AfxBeginThread(m_probeThread, [this](std::stop_token stop) {
-    WindowSink sink(this, stop);
-    ProbeThreadProc(sink, stop);
-  });
-  if (!started) g_nProbeIdle.store(1);  // a sweep that never started must not lock the list
+  std::string error;
+  bool started = AfxBeginThread(
+      m_probeThread,
+      [this](std::stop_token stop) {
+        WindowSink sink(this, stop);
+        ProbeThreadProc(sink, stop);
+      },
+      &error);
+  if (!started) {
+    g_nProbeIdle.store(1);  // a sweep that never started must not lock the list
+    MessageBox(kThreadFailedMessage + error, MB_ICONERROR);
+  }
 }

@@ -26,7 +26,7 @@ namespace {
 const ArpSchedule kSchedule{
     .retries = {150'000'000, 400'000'000},
     .lossRetries = {100'000'000, 250'000'000, 450'000'000, 700'000'000, 1'000'000'000},
-    .giveUp = 1'300'000'000,
+    .giveUp = 1'270'000'000,
     .ratePerSecond = 5000,
     .burst = 16,
     .maxPending = 16384,
