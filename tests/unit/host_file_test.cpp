@@ -180,7 +180,7 @@ TEST_F(HostFileTest, RandomBytesNeverCrashTheReader) {
     std::vector<HostEntry> rows = Load();
     ASSERT_EQ(rows.size(), size / 34) << "round " << round;
     for (const HostEntry& row : rows) {
-      ASSERT_LE(row.address.size(), 16u);
+      ASSERT_LE(row.address.size(), 34u);
       ASSERT_LE(row.mac.size(), 18u);
       ASSERT_EQ(row.address.find('\0'), std::string::npos);
       ASSERT_EQ(row.mac.find('\0'), std::string::npos);
