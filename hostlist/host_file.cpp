@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
@@ -59,16 +60,13 @@ void KeepPermissions(const std::filesystem::path& old, const std::filesystem::pa
 }  // namespace
 
 platform::Status LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
-  // "ab+" creates a missing file empty and never truncates an existing one.
-  errno = 0;
-  std::FILE* file = std::fopen(path.string().c_str(), "ab+");
-  if (!file) return IoFailure("fopen " + path.string(), errno);
-  std::rewind(file);  // where reading starts in append mode is not the same everywhere
-  HostRecord record;
-  while (std::fread(&record, sizeof record, 1, file) == 1) rows.push_back(DecodeHostRecord(record));
-  platform::Status status;
-  if (std::ferror(file)) status = IoFailure("fread " + path.string(), errno);
-  std::fclose(file);
+  std::string bytes;
+  platform::Status status = platform::ReadOrCreateFile(path, bytes);
+  for (std::size_t at = 0; at + kHostRecordSize <= bytes.size(); at += kHostRecordSize) {
+    HostRecord record;
+    std::memcpy(&record, bytes.data() + at, sizeof record);
+    rows.push_back(DecodeHostRecord(record));
+  }
   return status;
 }
 

@@ -16,7 +16,9 @@ namespace hostlist {
 inline constexpr char kHostFileName[] = "IP_MAC.DAT";
 
 // Appends the file's rows to `rows` in file order. A missing file is created
-// empty. Rows read before a read error are kept.
+// empty. Only a regular file is read, up to the size it had when opened: a
+// FIFO or a device is refused at once and gives no rows. Rows read before a
+// read error are kept.
 platform::Status LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows);
 
 // Writes `rows` (top to bottom) to a temporary file beside `path`, flushes it

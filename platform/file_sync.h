@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "platform/status.h"
 
@@ -16,5 +17,12 @@ Status SyncFile(std::FILE* file);
 // Makes entries created or renamed in `dir` durable. Best effort where the
 // file system cannot sync a directory.
 Status SyncDirectory(const std::filesystem::path& dir);
+
+// Reads the file at `path` into `bytes`, creating it empty when missing. The
+// file is opened for reading and writing (like fopen "ab+"), so one the user
+// may not write is not read either. Only a regular file is read, and no more
+// than the size it had when opened; a FIFO, a device or a directory is
+// refused at once, without blocking. Bytes read before a read error are kept.
+Status ReadOrCreateFile(const std::filesystem::path& path, std::string& bytes);
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // The list buttons on the real main window: the example list saved as exact
 // bytes and loaded back reversed, the busy guard during a sweep, loading a
-// missing or ragged file, and a save into an unwritable directory. Each test
-// runs in a temporary current directory, where the host file lives.
+// missing or ragged file or one that never ends, and a save into an
+// unwritable directory. Each test runs in a temporary current directory,
+// where the host file lives.
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,9 @@
 #include "app/tolvane_dlg.h"
 #include "discovery/probe_state.h"
 #include "tests/common/unwritable_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -194,6 +198,30 @@ TEST_F(ListCommandsTest, DuringASweepEachCommandShowsTheBusyMessageAndTouchesNot
       EXPECT_TRUE(Button(IDC_SAVE_LIST)->isEnabled()) << c.name;
       EXPECT_TRUE(Button(IDC_LOAD_LIST)->isEnabled()) << c.name;
     }
+  }
+}
+
+// A FIFO without a writer or a device would hold the window forever; the
+// alarm ends the run should Load list block.
+TEST_F(ListCommandsTest, LoadOfSomethingThatNeverEndsLeavesTheListEmptyAtOnce) {
+  static const struct {
+    const char* name;
+    bool fifo;  // else a link to /dev/zero
+  } cases[] = {{"a FIFO", true}, {"a link to /dev/zero", false}};
+  for (const auto& c : cases) {
+    fs::remove("IP_MAC.DAT");
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo("IP_MAC.DAT", 0644), 0);
+    } else {
+      fs::create_symlink("/dev/zero", "IP_MAC.DAT");
+    }
+    SetRows(kExampleRows);
+    ::alarm(10);
+    Press(IDC_LOAD_LIST);
+    ::alarm(0);
+    EXPECT_TRUE(ListRows().empty()) << c.name;
+    EXPECT_TRUE(m_boxes.empty()) << c.name << ": no message, as for a file that cannot be opened";
+    EXPECT_TRUE(Button(IDC_SAVE_LIST)->isEnabled()) << c.name;
   }
 }
 

@@ -1,5 +1,5 @@
 // Loading and saving the host file: exact bytes of the example list, short
-// tails, a missing file, failed saves that must leave the old file whole, and
+// tails, a missing file, things that are not a file, failed saves that must leave the old file whole, and
 // a random-bytes run of the reader.
 
 #include "hostlist/host_file.h"
@@ -15,6 +15,8 @@
 
 #if defined(__unix__)
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "tests/common/unwritable_dir.h"
@@ -124,11 +126,37 @@ TEST_F(HostFileTest, LoadCreatesAMissingFileEmpty) {
   EXPECT_EQ(fs::file_size(m_file), 0u);
 }
 
-TEST_F(HostFileTest, LoadThatCannotOpenReportsAndGivesNoRows) {
-  fs::create_directory(m_file);  // a directory by the host file's name
-  std::vector<HostEntry> rows;
-  EXPECT_FALSE(hostlist::LoadHostFile(m_file, rows).ok());
-  EXPECT_TRUE(rows.empty());
+// Things that are not a regular file may never end (a FIFO without a writer,
+// a device) and are refused at once. Should the reader block, the alarm ends
+// the run instead of hanging it.
+TEST_F(HostFileTest, LoadRefusesWhatIsNotARegularFileAtOnce) {
+  enum class Kind { kFifo, kLinkToDevZero, kLinkToDevUrandom, kDirectory };
+  static const struct {
+    const char* name;
+    Kind kind;
+  } cases[] = {
+      {"a FIFO", Kind::kFifo},
+      {"a link to /dev/zero", Kind::kLinkToDevZero},
+      {"a link to /dev/urandom", Kind::kLinkToDevUrandom},
+      {"a directory", Kind::kDirectory},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(m_file);
+    switch (c.kind) {
+      case Kind::kFifo: ASSERT_EQ(::mkfifo(m_file.c_str(), 0644), 0); break;
+      case Kind::kLinkToDevZero: fs::create_symlink("/dev/zero", m_file); break;
+      case Kind::kLinkToDevUrandom: fs::create_symlink("/dev/urandom", m_file); break;
+      case Kind::kDirectory: fs::create_directory(m_file); break;
+    }
+    const fs::file_type before = fs::symlink_status(m_file).type();
+    std::vector<HostEntry> rows;
+    ::alarm(10);
+    platform::Status s = hostlist::LoadHostFile(m_file, rows);
+    ::alarm(0);
+    EXPECT_FALSE(s.ok()) << c.name;
+    EXPECT_TRUE(rows.empty()) << c.name;
+    EXPECT_EQ(fs::symlink_status(m_file).type(), before) << c.name << ": left as it was";
+  }
 }
 
 TEST_F(HostFileTest, UnwritableDirectoryReportsAndKeepsTheOldFile) {
