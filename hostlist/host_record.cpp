@@ -3,6 +3,7 @@
 #include "hostlist/host_record.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace hostlist {
@@ -15,10 +16,15 @@ void CopyField(char* dst, std::size_t limit, std::string_view text) {
   std::memcpy(dst, text.data(), text.size());
 }
 
-std::string ReadField(const char* field, std::size_t size) {
-  const void* zero = std::memchr(field, 0, size);
-  std::size_t len = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - field) : size;
-  return std::string(field, len);
+// A text is read as a C string from its field's offset, but never past the
+// record's last byte.
+std::string ReadText(const HostRecord& record, std::size_t offset) {
+  const char* bytes = reinterpret_cast<const char*>(&record);
+  const char* start = bytes + offset;
+  const std::size_t room = sizeof record - offset;
+  const void* zero = std::memchr(start, 0, room);
+  std::size_t len = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : room;
+  return std::string(start, len);
 }
 
 }  // namespace
@@ -31,8 +37,7 @@ HostRecord EncodeHostRecord(std::string_view address, std::string_view mac) {
 }
 
 HostEntry DecodeHostRecord(const HostRecord& record) {
-  return {ReadField(record.address, sizeof record.address),
-          ReadField(record.mac, sizeof record.mac)};
+  return {ReadText(record, offsetof(HostRecord, address)), ReadText(record, offsetof(HostRecord, mac))};
 }
 
 }  // namespace hostlist

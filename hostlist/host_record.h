@@ -27,8 +27,9 @@ struct HostEntry {
 // 17 bytes, so bytes 15 and 33 are always zero.
 HostRecord EncodeHostRecord(std::string_view address, std::string_view mac);
 
-// Each text up to the first zero byte of its field or the end of that field,
-// whatever the other bytes hold; never reads past the record.
+// Each text from the start of its field up to the first zero byte at or after
+// it, or the end of the record: an address field without a zero byte runs on
+// into the MAC field's bytes. Never reads past the record.
 HostEntry DecodeHostRecord(const HostRecord& record);
 
 }  // namespace hostlist

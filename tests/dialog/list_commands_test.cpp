@@ -1,7 +1,8 @@
 // The list buttons on the real main window: the example list saved as exact
 // bytes and loaded back reversed, the busy guard during a sweep, loading a
-// missing or ragged file, and a save into an unwritable directory. Each test
-// runs in a temporary current directory, where the host file lives.
+// missing or ragged file or one that never ends, and an ordinary user saving
+// into a read-only directory. Each test runs in a temporary current
+// directory, where the host file lives.
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,10 @@
 #include "app/codepage.h"
 #include "app/tolvane_dlg.h"
 #include "discovery/probe_state.h"
-#include "tests/common/unwritable_dir.h"
+#include "tests/common/ordinary_user.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -197,25 +201,87 @@ TEST_F(ListCommandsTest, DuringASweepEachCommandShowsTheBusyMessageAndTouchesNot
   }
 }
 
-TEST_F(ListCommandsTest, SaveIntoUnwritableDirectoryIsReportedAndKeepsTheOldFile) {
-  WriteHostFile(kReversedBytes);
-  SetRows(kExampleRows);
-  testing_support::UnwritableDirectory guard(m_dir);
-  if (!guard.active()) GTEST_SKIP() << "cannot make a directory unwritable here";
-  Press(IDC_SAVE_LIST);
+// A FIFO without a writer or a device would hold the window forever; the
+// alarm ends the run should Load list block.
+TEST_F(ListCommandsTest, LoadOfSomethingThatNeverEndsLeavesTheListEmptyAtOnce) {
+  static const struct {
+    const char* name;
+    bool fifo;  // else a link to /dev/zero
+  } cases[] = {{"a FIFO", true}, {"a link to /dev/zero", false}};
+  for (const auto& c : cases) {
+    fs::remove("IP_MAC.DAT");
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo("IP_MAC.DAT", 0644), 0);
+    } else {
+      fs::create_symlink("/dev/zero", "IP_MAC.DAT");
+    }
+    SetRows(kExampleRows);
+    ::alarm(10);
+    Press(IDC_LOAD_LIST);
+    ::alarm(0);
+    EXPECT_TRUE(ListRows().empty()) << c.name;
+    EXPECT_TRUE(m_boxes.empty()) << c.name << ": no message, as for a file that cannot be opened";
+    EXPECT_TRUE(Button(IDC_SAVE_LIST)->isEnabled()) << c.name;
+  }
+}
 
-  ASSERT_EQ(m_boxes.size(), 1u);
-  const SeenBox& box = m_boxes[0];
-  EXPECT_EQ(box.call.text, QString::fromUtf8("保存列表失败：Permission denied"));
-  EXPECT_EQ(box.call.icon(), MB_ICONERROR);
-  EXPECT_EQ(box.call.buttons(), MB_OK);
-  EXPECT_EQ(box.call.owner, m_dlg.get());
-  EXPECT_FALSE(box.loadEnabled) << "Load list stays off while the save is under way";
+// Root passes every permission check, so the save is pressed as an ordinary
+// user, for whom the read-only directory refuses new files.
+TEST_F(ListCommandsTest, SaveIntoAReadOnlyDirectoryWorksWhereTheFileIsWritable) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as an ordinary user needs root";
+  const testing_support::UserIds user = testing_support::OrdinaryUser();
+  static const struct {
+    const char* name;
+    bool fileExists;
+    mode_t fileMode;
+    bool saves;
+  } cases[] = {
+      {"a writable file is rewritten in place", true, 0640, true},
+      {"no file to rewrite", false, 0, false},
+      {"a file the user may not write", true, 0440, false},
+  };
+  ASSERT_EQ(::chown(m_dir.c_str(), user.uid, user.gid), 0);
+  for (const auto& c : cases) {
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+    fs::remove("IP_MAC.DAT");
+    if (c.fileExists) {
+      WriteHostFile(kReversedBytes);
+      ASSERT_EQ(::chown("IP_MAC.DAT", user.uid, user.gid), 0);
+      ASSERT_EQ(::chmod("IP_MAC.DAT", c.fileMode), 0);
+    }
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0555), 0);
+    SetRows(kExampleRows);
+    m_boxes.clear();
+    {
+      testing_support::AsOrdinaryUser as;
+      ASSERT_TRUE(as.active()) << "cannot switch to the ordinary user";
+      Press(IDC_SAVE_LIST);
+    }
 
-  EXPECT_EQ(ReadHostFile(), kReversedBytes);
-  std::vector<fs::path> left;
-  for (const auto& e : fs::directory_iterator(m_dir)) left.push_back(e.path().filename());
-  EXPECT_EQ(left, std::vector<fs::path>{"IP_MAC.DAT"});
-  EXPECT_EQ(ListRows(), kExampleRows);
-  EXPECT_TRUE(Button(IDC_LOAD_LIST)->isEnabled());
+    if (c.saves) {
+      EXPECT_TRUE(m_boxes.empty()) << c.name;
+      EXPECT_EQ(ReadHostFile(), kExampleBytes) << c.name;
+    } else {
+      ASSERT_EQ(m_boxes.size(), 1u) << c.name;
+      const SeenBox& box = m_boxes[0];
+      EXPECT_EQ(box.call.text, QString::fromUtf8("保存列表失败：Permission denied")) << c.name;
+      EXPECT_EQ(box.call.icon(), MB_ICONERROR) << c.name;
+      EXPECT_EQ(box.call.buttons(), MB_OK) << c.name;
+      EXPECT_EQ(box.call.owner, m_dlg.get()) << c.name;
+      EXPECT_FALSE(box.loadEnabled) << c.name << ": Load list stays off while the save is under way";
+      if (c.fileExists) {
+        EXPECT_EQ(ReadHostFile(), kReversedBytes) << c.name;
+      }
+    }
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(m_dir)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, c.fileExists ? std::vector<fs::path>{"IP_MAC.DAT"} : std::vector<fs::path>{}) << c.name;
+    if (c.fileExists) {
+      struct stat st {};
+      ASSERT_EQ(::stat("IP_MAC.DAT", &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.fileMode) << c.name;
+    }
+    EXPECT_EQ(ListRows(), kExampleRows) << c.name;
+    EXPECT_TRUE(Button(IDC_LOAD_LIST)->isEnabled()) << c.name;
+  }
 }

@@ -41,7 +41,7 @@ TEST(HostRecord, EncodesFieldsZeroPadded) {
   }
 }
 
-TEST(HostRecord, DecodesEachFieldUpToItsFirstZeroOrItsEnd) {
+TEST(HostRecord, DecodesEachTextUpToItsFirstZeroOrTheRecordsEnd) {
   static const struct {
     const char* name;
     std::string bytes;  // 34 bytes
@@ -50,8 +50,13 @@ TEST(HostRecord, DecodesEachFieldUpToItsFirstZeroOrItsEnd) {
       {"bytes after the first zero are ignored",
        std::string("10.0.0.1\0garbage", 16) + std::string("AA-BB\0junkjunkjunk", 18), "10.0.0.1",
        "AA-BB"},
-      {"fields without a zero byte read to the end of each field",
-       std::string(16, 'A') + std::string(18, 'B'), std::string(16, 'A'), std::string(18, 'B')},
+      {"no zero byte anywhere: the address runs on through the MAC to the record's end",
+       std::string(16, 'A') + std::string(18, 'B'), std::string(16, 'A') + std::string(18, 'B'),
+       std::string(18, 'B')},
+      {"an address without a zero byte stops at the MAC's first zero",
+       "192.168.100.2001" + std::string("AA-BB\0junkjunkjun", 18), "192.168.100.2001AA-BB", "AA-BB"},
+      {"an address without a zero byte before an empty MAC", std::string(16, '9') + std::string(18, '\0'),
+       std::string(16, '9'), ""},
       {"empty fields", std::string(34, '\0'), "", ""},
       {"high bytes are kept as they are (code page 936)",
        std::string("\xc4\xe3\xba\xc3\0", 5) + std::string(11, 'x') + std::string(18, '\xff'),
