@@ -4,7 +4,8 @@
 // the time to the completion message, the rows and the peak resident memory.
 //
 // Usage: tolvane_bench ADDRESS MASK [--rows]
-// Output: "seconds S rows N rss_kb K engine raw|kernel" then, with --rows,
+// Output: "seconds S rows N rss_kb K engine raw|kernel cpu_s C" (C: user +
+// system CPU time of the whole process, set-up included) then, with --rows,
 // one "address mac" line per row, top row first.
 
 #include <sys/resource.h>
@@ -57,8 +58,10 @@ int main(int argc, char** argv) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("seconds %.3f rows %zu rss_kb %ld engine %s\n", seconds, sink.rows.size(),
-              usage.ru_maxrss, engine);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::printf("seconds %.3f rows %zu rss_kb %ld engine %s cpu_s %.6f\n", seconds,
+              sink.rows.size(), usage.ru_maxrss, engine, cpu);
   if (printRows)
     for (const std::string& row : sink.rows) std::printf("%s\n", row.c_str());
   return 0;

@@ -100,6 +100,8 @@ TestLan::TestLan(const LanOptions& options) {
   if (!options.subnet.empty()) argv.insert(argv.end(), {"--subnet", options.subnet});
   if (options.spread) argv.push_back("--spread");
   if (options.lossPercent > 0) argv.insert(argv.end(), {"--loss", std::to_string(options.lossPercent)});
+  if (options.delayMs > 0) argv.insert(argv.end(), {"--delay", std::to_string(options.delayMs)});
+  if (options.firstHost != 1) argv.insert(argv.end(), {"--first-host", std::to_string(options.firstHost)});
   if (!options.defaultRoute) argv.push_back("--no-default-route");
   if (!options.scannerAddr.empty()) argv.insert(argv.end(), {"--scanner-addr", options.scannerAddr});
   CommandResult up = RunCommand(argv);

@@ -33,12 +33,14 @@ bool IsRoot();
 
 // Chained setters, since designated initializers with defaulted string
 // members trip g++ 12's missing-initializer warning:
-//   TestLan lan(LanOptions().Hosts(250).Spread().Loss(10));
+//   TestLan lan(LanOptions().Hosts(20).FirstHost(10).Loss(10).Delay(300));
 struct LanOptions {
   int hosts = 3;
   std::string subnet;       // CIDR inside 198.18.0.0/15; empty: the script's default
   bool spread = false;      // spread the hosts over the subnet (default /20)
   int lossPercent = 0;      // ARP loss each way on the responders' side
+  int delayMs = 0;          // every frame held this long each way (a relay); 0: none
+  int firstHost = 1;        // host offset of the first responder
   bool defaultRoute = true;
   std::string scannerAddr;  // empty: the middle of the subnet
 
@@ -46,6 +48,8 @@ struct LanOptions {
   LanOptions& Subnet(std::string cidr) { subnet = std::move(cidr); return *this; }
   LanOptions& Spread() { spread = true; return *this; }
   LanOptions& Loss(int percent) { lossPercent = percent; return *this; }
+  LanOptions& Delay(int ms) { delayMs = ms; return *this; }
+  LanOptions& FirstHost(int offset) { firstHost = offset; return *this; }
   LanOptions& NoDefaultRoute() { defaultRoute = false; return *this; }
   LanOptions& ScannerAddr(std::string a) { scannerAddr = std::move(a); return *this; }
 };
