@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/arp_frame.h"
 #include "platform/linux/arp_linux.h"
 
 namespace platform::linux_arp {
@@ -26,23 +27,12 @@ namespace {
 const ArpSchedule kSchedule{
     .retries = {150'000'000, 400'000'000},
     .lossRetries = {100'000'000, 250'000'000, 450'000'000, 700'000'000, 1'000'000'000},
-    .giveUp = 1'270'000'000,
-    .ratePerSecond = 5000,
-    .burst = 16,
+    .giveUp = 1'260'000'000,
+    .ratePerSecond = 6000,
+    .burst = 32,
     .maxPending = 16384,
     .window = 16384,
 };
-
-struct ArpPacket {
-  uint16_t htype, ptype;
-  uint8_t hlen, plen;
-  uint16_t op;
-  uint8_t sha[6];
-  uint8_t spa[4];
-  uint8_t tha[6];
-  uint8_t tpa[4];
-} __attribute__((packed));
-static_assert(sizeof(ArpPacket) == 28);
 
 class RawArpIo final : public ArpIo {
  public:
@@ -83,56 +73,37 @@ ArpIo::Sent RawArpIo::Send(uint32_t target) {
   int ifindex = 0;
   uint32_t source = 0;
   if (!m_links.Route(target, ifindex, source)) return Sent::kFailed;
-  ArpPacket packet{};
-  packet.htype = htons(1);
-  packet.ptype = htons(ETH_P_IP);
-  packet.hlen = 6;
-  packet.plen = 4;
-  packet.op = htons(1);
-  std::memcpy(packet.sha, m_links.MacOf(ifindex).data(), 6);
-  uint32_t spa = htonl(source), tpa = htonl(target);
-  std::memcpy(packet.spa, &spa, 4);
-  std::memcpy(packet.tpa, &tpa, 4);
-
+  const ArpPayload payload = BuildArpRequest(m_links.MacOf(ifindex), source, target);
   sockaddr_ll to{};
   to.sll_family = AF_PACKET;
   to.sll_protocol = htons(ETH_P_ARP);
   to.sll_ifindex = ifindex;
   to.sll_halen = 6;
   std::memset(to.sll_addr, 0xFF, 6);
-  ssize_t sent = sendto(m_fd, &packet, sizeof packet, MSG_DONTWAIT,
+  ssize_t sent = sendto(m_fd, payload.data(), payload.size(), MSG_DONTWAIT,
                         reinterpret_cast<const sockaddr*>(&to), sizeof to);
-  if (sent == static_cast<ssize_t>(sizeof packet)) return Sent::kSent;
+  if (sent == static_cast<ssize_t>(payload.size())) return Sent::kSent;
   // A full queue passes; a link that went away or refuses frames does not.
   return errno == EAGAIN || errno == ENOBUFS || errno == EINTR ? Sent::kLater : Sent::kFailed;
 }
 
 void RawArpIo::Receive(std::vector<ArpReport>& reports) {
   for (;;) {
-    ArpPacket packet;
+    ArpPayload frame;
     sockaddr_ll from{};
     socklen_t fromLength = sizeof from;
-    ssize_t got = recvfrom(m_fd, &packet, sizeof packet, MSG_DONTWAIT,
+    ssize_t got = recvfrom(m_fd, frame.data(), frame.size(), MSG_DONTWAIT,
                            reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (got < 0) return;
-    // Filter out wild packets: only IPv4-over-Ethernet replies.
-    if (got < static_cast<ssize_t>(sizeof packet) || packet.hlen != 6 || packet.plen != 4 ||
-        ntohs(packet.ptype) != ETH_P_IP || ntohs(packet.op) != 2)
-      continue;
-    uint32_t spa, tpa;
-    std::memcpy(&spa, packet.spa, 4);
-    std::memcpy(&tpa, packet.tpa, 4);
-    ArpReport report;
-    report.address = ntohl(spa);
+    ArpReply reply;
+    if (!ParseArpReply(std::span(frame.data(), static_cast<size_t>(got)), reply)) continue;
     // Replies to someone else's request, or from a link we did not ask on.
     int ifindex = 0;
     uint32_t source = 0;
-    if (!m_links.Route(report.address, ifindex, source) || from.sll_ifindex != ifindex ||
-        ntohl(tpa) != source)
+    if (!m_links.Route(reply.senderIp, ifindex, source) || from.sll_ifindex != ifindex ||
+        reply.targetIp != source)
       continue;
-    report.answered = true;
-    std::memcpy(report.mac.data(), packet.sha, 6);
-    reports.push_back(report);
+    reports.push_back({reply.senderIp, true, reply.senderMac});
   }
 }
 
