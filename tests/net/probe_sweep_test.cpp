@@ -1,8 +1,9 @@
 // The sweep loop on real test LANs: every responder and the scanning host
 // listed with the right MAC, highest address at the top; every responder
-// still found at 10 % loss; the kernel's neighbour resolution finding the
-// same without CAP_NET_RAW; the requests as a peer sees them; and a stop
-// request ending a long sweep at once.
+// still found at 10 % loss and when answers take a second; the kernel's
+// neighbour resolution finding the same without CAP_NET_RAW; the requests as
+// a peer sees them, and none behind a gateway; and a stop request ending a
+// long sweep at once.
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -197,6 +198,43 @@ TEST_F(SweepTest, RequestsGoOutInOrderFromTheRoutedInterface) {
   for (uint32_t a = (scanner & ~63u) + 1; a < (scanner & ~63u) + 63; ++a)
     if (a != scanner) expected.push_back(a);
   EXPECT_EQ(firstAsked, expected);
+}
+
+// Answers that take a second (500 ms each way) still count, with either engine.
+TEST_F(SweepTest, SlowAnswersAreListedByBothEngines) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(5).FirstHost(10).Delay(500));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  for (bool raw : {true, false}) {
+    SCOPED_TRACE(raw ? "raw socket" : "kernel neighbour");
+    Recorder recorder;
+    Sweep(lan, "255.255.255.0", raw, recorder);
+    EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
+  }
+}
+
+// The adapter's mask covers a /23, but only its lower /24 is on the link; the
+// upper half is reached through the default gateway. Nothing may be asked
+// there: no ARP request, and no datagram through the router.
+TEST_F(SweepTest, NothingIsAskedBehindAGateway) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(3).FirstHost(10));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  const std::string scanner = lan.ScannerAddress();
+  testlan::CommandResult moved = lan.RunInScanner(
+      "ip addr del " + scanner + "/24 dev lan0 && ip addr add " + scanner +
+      "/23 dev lan0 noprefixroute && ip route add 198.18.0.0/24 dev lan0 src " + scanner +
+      " && ip route add default via " + lan.Hosts().front().address);
+  ASSERT_EQ(moved.status, 0) << moved.output;
+  for (bool raw : {true, false}) {
+    SCOPED_TRACE(raw ? "raw socket" : "kernel neighbour");
+    testlan::PeerCapture capture(lan, "(arp and arp[24:4] >= 0xC6120100) or dst net 198.18.1.0/24");
+    ASSERT_TRUE(capture.Start()) << capture.error();
+    Recorder recorder;
+    Sweep(lan, "255.255.254.0", raw, recorder);
+    EXPECT_TRUE(capture.Stop().empty()) << "frames for the far half of the /23";
+    EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
+  }
 }
 
 TEST_F(SweepTest, StopEndsALongSweepWithoutTheMessage) {
