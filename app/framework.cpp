@@ -183,7 +183,9 @@ int CDialog::DoModal() {
   return exec();
 }
 
-void CDialog::EndDialog(int result) { QDialog::done(result); }
+// Through the virtual done(), so a window's own clean-up runs on every
+// closing path: Escape, a Cancel or OK button, the close box.
+void CDialog::EndDialog(int result) { done(result); }
 
 bool CDialog::OnInitDialog() {
   UpdateData(false);

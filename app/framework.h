@@ -118,7 +118,8 @@ class CDialog : public QDialog {
   const res::DialogTemplate& Template() const { return *m_template; }
   BaseUnits DialogUnits() const { return m_baseUnits; }
 
-  // Qt's closing paths, routed to OnOK / OnCancel.
+  // Qt's closing paths, routed to OnOK / OnCancel. EndDialog ends in done(),
+  // so an override of done() sees every way the window closes.
   void reject() override;
   void accept() override;
   void done(int r) override;

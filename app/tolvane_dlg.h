@@ -76,7 +76,8 @@ class CTolvaneDlg : public CDialog {
   QPushButton* m_loadButton = nullptr;
   WorkerThread m_probeThread;
 
-  // Stops the sweep before the window goes.
+  // Stops the sweep before the window goes, whichever way it closes
+  // (Escape, Exit, the close box: all end here through EndDialog).
   void done(int r) override;
 
  protected:

@@ -1,7 +1,8 @@
 // The Probe button of the real main window in a test LAN: the host list
 // filled and "探测完毕" shown once the flag is idle again; Probe, Clear, Save
 // and Load refused with the busy message while the sweep runs; closing the
-// window mid-sweep stopping it at once, with no row after the window is gone.
+// window mid-sweep (Escape, Exit, the close box) stopping it at once, with no
+// row after the window is gone.
 
 #include <QApplication>
 #include <QPushButton>
@@ -10,9 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,8 +60,7 @@ class ProbeWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    m_dlg.reset();
-    theApp.m_pMainWnd = nullptr;
+    CloseWindow();
     SetMessageBoxObserver(nullptr);
     platform::CloseArpSocket();
     g_nProbeIdle.store(1);
@@ -66,6 +68,7 @@ class ProbeWindowTest : public ::testing::Test {
 
   // Starts the window and the raw ARP socket inside the LAN's scanner.
   void StartWindow(const testlan::TestLan& lan) {
+    ASSERT_EQ(m_inside, nullptr) << "CloseWindow first: the thread would not get back to its namespace";
     m_inside = std::make_unique<testlan::ScannerNetns>(lan);
     ASSERT_TRUE(m_inside->ok()) << m_inside->error();
     platform::CloseArpSocket();
@@ -74,6 +77,13 @@ class ProbeWindowTest : public ::testing::Test {
     ASSERT_TRUE(m_dlg->Create());
     theApp.m_pMainWnd = m_dlg.get();
     m_dlg->show();
+  }
+
+  // Destroys the window and brings the thread back from the LAN.
+  void CloseWindow() {
+    m_dlg.reset();
+    theApp.m_pMainWnd = nullptr;
+    m_inside.reset();
   }
 
   void Press(int id) {
@@ -205,6 +215,56 @@ TEST_F(ProbeWindowTest, ClosingTheWindowMidSweepStopsIt) {
   // Rows or the message the worker might still try to hand over must not come.
   QTest::qWait(300);
   EXPECT_FALSE(SawBox(kDone));
+}
+
+TEST_F(ProbeWindowTest, EveryWayOfClosingMidSweepStopsIt) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Spread());
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  const struct {
+    const char* name;
+    std::function<void(CTolvaneDlg&)> close;
+  } cases[] = {
+      {"Escape",
+       [](CTolvaneDlg& dlg) {
+         QWidget* focus = QApplication::focusWidget();
+         QTest::keyClick(dlg.isAncestorOf(focus) ? focus : &dlg, Qt::Key_Escape);
+       }},
+      {"Exit button",
+       [](CTolvaneDlg& dlg) {
+         QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDCANCEL)), Qt::LeftButton);
+       }},
+      {"close box", [](CTolvaneDlg& dlg) { dlg.close(); }},  // the QCloseEvent the window manager's box sends
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWindow(lan);
+    m_dlg->activateWindow();
+    m_boxes.clear();
+    Press(IDC_PROBE);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dlg->HostList()->GetItemCount() >= 2, 10000);
+    ASSERT_TRUE(m_dlg->m_probeThread.Running());
+
+    const auto asked = std::chrono::steady_clock::now();
+    c.close(*m_dlg);
+    while (m_dlg->m_probeThread.Running() && std::chrono::steady_clock::now() - asked < std::chrono::seconds(1))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    std::printf("%s: sweep thread %s %lld ms after the close\n", c.name,
+                m_dlg->m_probeThread.Running() ? "still running" : "ended", static_cast<long long>(took.count()));
+    // The window waits for the stop itself; 1 s leaves room for a loaded machine.
+    EXPECT_FALSE(m_dlg->m_probeThread.Running());
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_FALSE(m_dlg->isVisible());
+    EXPECT_EQ(g_nProbeIdle.load(), 1);
+
+    // Nothing the worker had on its way may reach the list or show the end.
+    const int rows = m_dlg->HostList()->GetItemCount();
+    QTest::qWait(300);
+    EXPECT_EQ(m_dlg->HostList()->GetItemCount(), rows);
+    EXPECT_FALSE(SawBox(kDone));
+    CloseWindow();
+  }
 }
 
 }  // namespace
