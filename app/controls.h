@@ -30,6 +30,12 @@ class CComboBox : public QComboBox {
   std::string GetWindowText936() const;
 };
 
+// Reports SelectionChanged (a list view's LVN_ITEMCHANGED for the selected
+// state) only when the selected row changes: picked by mouse or keyboard, set
+// by the program, or dropped by a click on empty space (Qt clears a single
+// selection when the button comes up there). Rows that InsertItem and
+// DeleteAllItems add or remove never raise it, even when the selected row
+// goes or moves, as a list view reports no item change for those.
 class CListCtrl : public QTableWidget {
   Q_OBJECT
  public:
@@ -47,6 +53,11 @@ class CListCtrl : public QTableWidget {
   // First selected row after `after` (-1 searches from the top); -1 when none.
   int GetNextSelected(int after = -1) const;
 
+ signals:
+  void SelectionChanged();
+
  private:
   QTableWidgetItem* NewCell(int col, const QString& text) const;
+
+  int m_rowChangeDepth = 0;  // > 0 while InsertItem or DeleteAllItems runs
 };

@@ -1,10 +1,12 @@
 // The Probe button of the real main window in a test LAN: the host list
 // filled and "探测完毕" shown once the flag is idle again; Probe, Clear, Save
-// and Load refused with the busy message while the sweep runs; closing the
-// window mid-sweep (Escape, Exit, the close box) stopping it at once, with no
-// row after the window is gone.
+// and Load refused with the busy message while the sweep runs; the MAC fields
+// of a picked row kept when Probe empties the list; closing the window
+// mid-sweep (Escape, Exit, the close box) stopping it at once, with no row
+// after the window is gone.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -84,6 +86,13 @@ class ProbeWindowTest : public ::testing::Test {
     m_dlg.reset();
     theApp.m_pMainWnd = nullptr;
     m_inside.reset();
+  }
+
+  QLineEdit* Field(int k) const { return qobject_cast<QLineEdit*>(m_dlg->GetDlgItem(IDC_MAC1 + k - 1)); }
+  QStringList Fields() const {
+    QStringList texts;
+    for (int k = 1; k <= 6; ++k) texts << Field(k)->text();
+    return texts;
   }
 
   void Press(int id) {
@@ -215,6 +224,31 @@ TEST_F(ProbeWindowTest, ClosingTheWindowMidSweepStopsIt) {
   // Rows or the message the worker might still try to hand over must not come.
   QTest::qWait(300);
   EXPECT_FALSE(SawBox(kDone));
+}
+
+TEST_F(ProbeWindowTest, ProbeKeepsTheMacFieldsOfAPickedRow) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(3));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  StartWindow(lan);
+  m_dlg->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+
+  // A row picked, its first field typed over, then Probe.
+  m_dlg->AddHostRow("10.0.0.1", "00-1A-2B-3C-4D-5E");
+  CListCtrl* list = m_dlg->HostList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+  ASSERT_EQ(Fields(), QStringList({"00", "1A", "2B", "3C", "4D", "5E"}));
+  Field(1)->setFocus();
+  Field(1)->selectAll();
+  QTest::keyClicks(Field(1), "12");
+  Press(IDC_PROBE);
+  QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
+
+  // Neither the deleted row nor the rows put on top count as a pick.
+  EXPECT_EQ(Rows(), ExpectedRows(lan));
+  EXPECT_EQ(Fields(), QStringList({"12", "1A", "2B", "3C", "4D", "5E"}));
+  EXPECT_EQ(QApplication::focusWidget(), m_dlg->GetDlgItem(IDC_PROBE));
 }
 
 TEST_F(ProbeWindowTest, EveryWayOfClosingMidSweepStopsIt) {
