@@ -35,6 +35,19 @@ std::string CComboBox::GetLBText(int index) const {
   return index >= 0 && index < count() ? ToCp936(itemText(index)) : std::string();
 }
 
+bool CComboBox::SetItemData(int index, uintptr_t value) {
+  if (index < 0 || index >= count()) return false;
+  setItemData(index, QVariant::fromValue(static_cast<qulonglong>(value)));
+  return true;
+}
+
+uintptr_t CComboBox::GetItemData(int index) const {
+  const QVariant stored = index >= 0 && index < count() ? itemData(index) : QVariant();
+  bool isSet = false;
+  const qulonglong value = stored.toULongLong(&isSet);
+  return isSet ? static_cast<uintptr_t>(value) : static_cast<uintptr_t>(CB_ERR);
+}
+
 std::string CComboBox::GetWindowText936() const { return ToCp936(currentText()); }
 
 // ---- CListCtrl ----

@@ -3,10 +3,14 @@
 // drop-down list (CComboBox) and a report-view list (CListCtrl). Texts cross
 // in code page 936.
 
+#include <cstdint>
 #include <string>
 
 #include <QComboBox>
 #include <QTableWidget>
+
+// Returned by CComboBox for an item that does not exist.
+constexpr int CB_ERR = -1;
 
 // List view column formats.
 constexpr int LVCFMT_LEFT = 0;
@@ -26,6 +30,11 @@ class CComboBox : public QComboBox {
   int GetCurSel() const;
   int GetCount() const;
   std::string GetLBText(int index) const;
+  // A value kept with the item, whatever its text shows; false for an index
+  // out of range.
+  bool SetItemData(int index, uintptr_t value);
+  // CB_ERR (as uintptr_t) for an index out of range or an item given no value.
+  uintptr_t GetItemData(int index) const;
   // The selected item's text, empty when none is selected.
   std::string GetWindowText936() const;
 };
