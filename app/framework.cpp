@@ -156,6 +156,8 @@ QString AfxGetAppName() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
+std::string AfxGetAppPath936() { return ToCp936(QCoreApplication::applicationFilePath()); }
+
 void InstallFontSubstitutions() {
   // fontconfig does not map the dialog font's Chinese name on Linux.
   QFont::insertSubstitutions(QString::fromUtf8("宋体"),
@@ -428,6 +430,10 @@ void SetWindowText936(QWidget* w, const std::string& text936) {
   } else {
     w->setWindowTitle(text);
   }
+}
+
+void SetToolTip936(QWidget* w, const std::string& text936) {
+  if (w) w->setToolTip(FromCp936(text936));
 }
 
 // ---- message boxes ----

@@ -1,7 +1,8 @@
 // The application shell on the offscreen platform: the main window built from
 // template 102 (geometry, styles, columns, tab order, keys), the data exchange
 // and its lock-out, message boxes (caption, icon, owner, Ctrl+C), the About
-// box, the UI-thread hand-off for workers, and the dialog font.
+// box, the Probe button's tooltip, the UI-thread hand-off for workers, and the
+// dialog font.
 // No test here presses Probe, and Wake is only clicked with its handler cut off.
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include "app/tolvane_dlg.h"
 #include "discovery/probe_state.h"
 #include "discovery/probe_thread.h"
+#include "platform/arp.h"
 #include "res/resource.h"
 #include "tests/common/dialog_harness.h"
 
@@ -420,6 +422,30 @@ TEST(MainWindowCloseTest, EscapeAndExitEndTheModalLoop) {
     QTimer::singleShot(0, [&dlg] { qobject_cast<QPushButton*>(dlg.GetDlgItem(IDCANCEL))->click(); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
+}
+
+TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne) {
+  // This test program never opens the raw socket: sweeps would use the
+  // kernel's neighbour resolution, as for a user without the capability.
+  ASSERT_EQ(platform::CurrentArpEngine(), platform::ArpEngine::kKernelNeighbour);
+  const std::string path = QCoreApplication::applicationFilePath().toStdString();
+  const struct {
+    const char* reason;
+    const char* tip;  // UTF-8, the binary's path appended
+  } cases[] = {
+      {"socket(AF_PACKET): Operation not permitted",
+       "探测方式：内核邻居解析（较慢）\n原因：socket(AF_PACKET): Operation not permitted\n"
+       "启用快速探测：sudo setcap cap_net_raw+ep "},
+      {"", "探测方式：内核邻居解析（较慢）\n启用快速探测：sudo setcap cap_net_raw+ep "},
+  };
+  CTolvaneDlg::SetRevealAnimated(false);
+  for (const auto& c : cases) {
+    SetArpFallbackReason(c.reason);
+    CTolvaneDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.GetDlgItem(IDC_PROBE)->toolTip().toStdString(), c.tip + path) << c.reason;
+  }
+  SetArpFallbackReason("");
 }
 
 TEST(UiThreadTest, WorkerWaitsForListOperationOnUiThread) {

@@ -233,6 +233,8 @@ TEST_F(ProbeWindowTest, ProbeKeepsTheMacFieldsOfAPickedRow) {
   StartWindow(lan);
   m_dlg->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+  // The raw socket is open here: the tooltip names the fast sweep.
+  EXPECT_EQ(m_dlg->GetDlgItem(IDC_PROBE)->toolTip(), QString::fromUtf8("探测方式：原始套接字（快速）"));
 
   // A row picked, its first field typed over, then Probe.
   m_dlg->AddHostRow("10.0.0.1", "00-1A-2B-3C-4D-5E");
