@@ -15,3 +15,7 @@ QString FromCp936(const std::string& bytes) {
   QStringDecoder decoder("GBK", QStringConverter::Flag::Default);
   return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
+
+std::string LocalToCp936(const std::string& local) {
+  return ToCp936(QString::fromLocal8Bit(local.data(), static_cast<qsizetype>(local.size())));
+}

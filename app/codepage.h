@@ -10,3 +10,5 @@
 std::string ToCp936(const QString& text);
 // Byte sequences that are not GBK do not survive the trip either.
 QString FromCp936(const std::string& bytes);
+// A system text (an error reason, a file name) in the locale's encoding.
+std::string LocalToCp936(const std::string& local);

@@ -35,11 +35,44 @@ std::string CComboBox::GetLBText(int index) const {
   return index >= 0 && index < count() ? ToCp936(itemText(index)) : std::string();
 }
 
+bool CComboBox::SetItemData(int index, uintptr_t value) {
+  if (index < 0 || index >= count()) return false;
+  setItemData(index, QVariant::fromValue(static_cast<qulonglong>(value)));
+  return true;
+}
+
+uintptr_t CComboBox::GetItemData(int index) const {
+  const QVariant stored = index >= 0 && index < count() ? itemData(index) : QVariant();
+  bool isSet = false;
+  const qulonglong value = stored.toULongLong(&isSet);
+  return isSet ? static_cast<uintptr_t>(value) : static_cast<uintptr_t>(CB_ERR);
+}
+
 std::string CComboBox::GetWindowText936() const { return ToCp936(currentText()); }
 
 // ---- CListCtrl ----
 
+namespace {
+
+// Counts a row insertion or deletion under way, so the selection changes Qt
+// reports for it (the selected row removed, or moved down) are not passed on.
+class RowChange {
+ public:
+  explicit RowChange(int& depth) : m_depth(depth) { ++m_depth; }
+  ~RowChange() { --m_depth; }
+  RowChange(const RowChange&) = delete;
+  RowChange& operator=(const RowChange&) = delete;
+
+ private:
+  int& m_depth;
+};
+
+}  // namespace
+
 CListCtrl::CListCtrl(QWidget* parent) : QTableWidget(parent) {
+  connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (m_rowChangeDepth == 0) emit SelectionChanged();
+  });
   verticalHeader()->hide();
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -79,6 +112,7 @@ QTableWidgetItem* CListCtrl::NewCell(int col, const QString& text) const {
 int CListCtrl::InsertItem(int index, const std::string& text936) {
   if (columnCount() == 0) return -1;
   index = std::clamp(index, 0, rowCount());
+  RowChange change(m_rowChangeDepth);
   insertRow(index);
   setItem(index, 0, NewCell(0, FromCp936(text936)));
   return index;
@@ -96,7 +130,10 @@ std::string CListCtrl::GetItemText(int row, int col) const {
   return cell ? ToCp936(cell->text()) : std::string();
 }
 
-void CListCtrl::DeleteAllItems() { setRowCount(0); }
+void CListCtrl::DeleteAllItems() {
+  RowChange change(m_rowChangeDepth);
+  setRowCount(0);
+}
 
 int CListCtrl::GetItemCount() const { return rowCount(); }
 

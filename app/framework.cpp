@@ -8,15 +8,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <QValidator>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -44,11 +47,56 @@ class UpperCaseValidator : public QValidator {
   }
 };
 
+// A button's text as shown: "是(&Y)" reads "是(Y)", "&&" reads "&".
+QString ShownButtonText(const QString& text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+// Ctrl+C copies the whole box, as every message box on the original platform
+// does (Qt's own copy exists on Windows only): caption, text and the buttons
+// from left to right, between lines of 27 dashes. Lines end in "\n", not that
+// platform's "\r\n": X clipboard readers (editors, terminals) expect plain
+// newlines and show a stray "\r" as "^M".
+class CopyableMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy)) {
+      CopyWholeBox();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+
+ private:
+  void CopyWholeBox() const {
+    const QString dashes = QString(27, u'-') + u'\n';
+    QString copy = dashes + windowTitle() + u'\n' + dashes + text() + u'\n' + dashes;
+    QList<QAbstractButton*> shown = buttons();
+    std::stable_sort(shown.begin(), shown.end(), [this](const QAbstractButton* a, const QAbstractButton* b) {
+      return a->mapTo(this, QPoint()).x() < b->mapTo(this, QPoint()).x();
+    });
+    for (const QAbstractButton* button : shown) copy += ShownButtonText(button->text()) + QStringLiteral("   ");
+    copy += u'\n' + dashes;
+
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(copy, QClipboard::Clipboard);
+    if (clipboard->supportsSelection()) clipboard->setText(copy, QClipboard::Selection);
+  }
+};
+
 int ShowBox(QWidget* owner, const QString& text, unsigned type) {
   const MessageBoxCall call{owner, AfxGetAppName(), text, type};
   if (g_boxObserver) return g_boxObserver(call);
 
-  QMessageBox box(owner);
+  CopyableMessageBox box(owner);
   box.setWindowTitle(call.caption);
   box.setText(text);
   switch (call.icon()) {
@@ -109,6 +157,8 @@ CWinApp* AfxGetApp() { return g_app; }
 QString AfxGetAppName() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
+
+std::string AfxGetAppPath936() { return ToCp936(QCoreApplication::applicationFilePath()); }
 
 void InstallFontSubstitutions() {
   // fontconfig does not map the dialog font's Chinese name on Linux.
@@ -185,7 +235,9 @@ int CDialog::DoModal() {
   return exec();
 }
 
-void CDialog::EndDialog(int result) { QDialog::done(result); }
+// Through the virtual done(), so a window's own clean-up runs on every
+// closing path: Escape, a Cancel or OK button, the close box.
+void CDialog::EndDialog(int result) { done(result); }
 
 bool CDialog::OnInitDialog() {
   UpdateData(false);
@@ -380,6 +432,10 @@ void SetWindowText936(QWidget* w, const std::string& text936) {
   } else {
     w->setWindowTitle(text);
   }
+}
+
+void SetToolTip936(QWidget* w, const std::string& text936) {
+  if (w) w->setToolTip(FromCp936(text936));
 }
 
 // ---- message boxes ----

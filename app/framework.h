@@ -61,6 +61,8 @@ CWinApp* AfxGetApp();
 
 // The running executable's file name without its extension.
 QString AfxGetAppName();
+// The running executable's full path, in code page 936.
+std::string AfxGetAppPath936();
 
 // Maps the dialog font "宋体" to Song-style CJK fonts that may be installed.
 void InstallFontSubstitutions();
@@ -118,7 +120,8 @@ class CDialog : public QDialog {
   const res::DialogTemplate& Template() const { return *m_template; }
   BaseUnits DialogUnits() const { return m_baseUnits; }
 
-  // Qt's closing paths, routed to OnOK / OnCancel.
+  // Qt's closing paths, routed to OnOK / OnCancel. EndDialog ends in done(),
+  // so an override of done() sees every way the window closes.
   void reject() override;
   void accept() override;
   void done(int r) override;
@@ -163,6 +166,8 @@ void SetMessageBoxObserver(std::function<int(const MessageBoxCall&)> observer);
 // Whole window text of a line edit, button, label, group box or combo box.
 std::string GetWindowText936(const QWidget* w);
 void SetWindowText936(QWidget* w, const std::string& text936);
+// The control's tooltip, lines split at "\n"; an empty text removes it.
+void SetToolTip936(QWidget* w, const std::string& text936);
 
 // Runs fn on the UI thread while the caller waits; on the UI thread it runs
 // fn directly. Returns false, and fn never runs, when stop is requested

@@ -69,6 +69,7 @@ bool CTolvaneDlg::OnInitDialog() {
   m_hostList->InsertColumn(1, QString::fromUtf8("MAC地址"), LVCFMT_CENTER, 115);
 
   StartAdapterPanel();
+  ShowProbeEngine();
 
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen) {

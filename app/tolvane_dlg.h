@@ -48,6 +48,10 @@ class CTolvaneDlg : public CDialog {
   void OnSelchangeAddress();
   // Subnet sweep (discovery/probe_command.cpp).
   void OnProbe();
+  // The Probe button's tooltip: the ARP engine in use; for the slower one,
+  // why, and the command that enables the fast sweep. A user who starts the
+  // program from the desktop never sees the start-up note on stderr.
+  void ShowProbeEngine();
   // Wake group (wake/wake_group.cpp); k = 1..6 names the field.
   void OnChangeMacField(int k);
   void OnItemchangedHostList();
@@ -78,7 +82,8 @@ class CTolvaneDlg : public CDialog {
   QPushButton* m_loadButton = nullptr;
   WorkerThread m_probeThread;
 
-  // Stops the sweep before the window goes.
+  // Stops the sweep before the window goes, whichever way it closes
+  // (Escape, Exit, the close box: all end here through EndDialog).
   void done(int r) override;
 
  protected:

@@ -15,7 +15,7 @@ enum class Notify {
   kSelChange,    // combo box: the user chose an item (CBN_SELCHANGE)
   kClicked,      // button (BN_CLICKED)
   kChange,       // edit: its text changed, also when set by the program (EN_CHANGE)
-  kItemChanged,  // list view: the selection changed (LVN_ITEMCHANGED)
+  kItemChanged,  // list view: the selected row changed, not rows added or deleted (LVN_ITEMCHANGED)
 };
 
 struct EventEntry {
@@ -65,7 +65,7 @@ void CTolvaneDlg::ConnectEventTable() {
         connect(static_cast<QLineEdit*>(control), &QLineEdit::textChanged, this, dispatch);
         break;
       case Notify::kItemChanged:
-        connect(static_cast<CListCtrl*>(control), &QTableWidget::itemSelectionChanged, this, dispatch);
+        connect(static_cast<CListCtrl*>(control), &CListCtrl::SelectionChanged, this, dispatch);
         break;
     }
   }

@@ -2,10 +2,11 @@
 // with the description, MAC, type and mask fields. The adapter list is read
 // once when the window starts and kept for the whole run; the address box and
 // the mask field always belong to the current adapter, since the sweep takes
-// its subnet from them.
+// its subnet from them. Each item of both boxes keeps the index of its entry:
+// a name code page 936 cannot hold ("ñ0" shows as "?0") or an address shown
+// twice still leads to its own adapter or mask.
 
 #include <QString>
-#include <QVariant>
 
 #include "app/codepage.h"
 #include "app/tolvane_dlg.h"
@@ -28,8 +29,9 @@ void CTolvaneDlg::StartAdapterPanel() {
     m_pAdapterInfo->clear();
     m_adapterBox->setEnabled(false);
   } else {
-    for (const platform::AdapterInfo& adapter : *m_pAdapterInfo) {
-      m_adapterBox->AddString(To936(adapter.name));
+    for (size_t i = 0; i < m_pAdapterInfo->size(); ++i) {
+      const int row = m_adapterBox->AddString(To936((*m_pAdapterInfo)[i].name));
+      m_adapterBox->SetItemData(row, i);
     }
   }
   m_adapterBox->SetCurSel(0);
@@ -37,8 +39,8 @@ void CTolvaneDlg::StartAdapterPanel() {
 }
 
 void CTolvaneDlg::OnSelchangeAdapter() {
-  std::string name = FromCp936(m_adapterBox->GetWindowText936()).toStdString();
-  m_pCurAdapter = m_pAdapterInfo ? FindAdapter(*m_pAdapterInfo, name) : nullptr;
+  const uintptr_t chosen = m_adapterBox->GetItemData(m_adapterBox->GetCurSel());
+  m_pCurAdapter = m_pAdapterInfo && chosen < m_pAdapterInfo->size() ? &(*m_pAdapterInfo)[chosen] : nullptr;
   if (m_pCurAdapter == nullptr) {
     // Nothing may stay on show that a sweep could take for this adapter's subnet.
     m_descriptionField->clear();
@@ -56,9 +58,8 @@ void CTolvaneDlg::OnSelchangeAdapter() {
   const std::vector<platform::AdapterAddress>& entries = m_pCurAdapter->addresses;
   for (size_t i = 0; i < entries.size(); ++i) {
     int row = m_addressBox->AddString(entries[i].address);
-    // The same address can be on an adapter twice with different masks; the
-    // item remembers its own entry so each shows its own mask.
-    m_addressBox->setItemData(row, QVariant::fromValue(static_cast<qulonglong>(i)));
+    // The same address can be on an adapter twice with different masks.
+    m_addressBox->SetItemData(row, i);
   }
 
   if (const char* typeName = AdapterTypeName(m_pCurAdapter->type)) {
@@ -75,11 +76,8 @@ void CTolvaneDlg::OnSelchangeAddress() {
   if (m_pCurAdapter == nullptr) return;
 
   const platform::AdapterAddress* entry = nullptr;
-  int row = m_addressBox->GetCurSel();
-  QVariant stored = row >= 0 ? m_addressBox->itemData(row) : QVariant();
-  bool indexed = false;
-  qulonglong i = stored.toULongLong(&indexed);
-  if (indexed && i < m_pCurAdapter->addresses.size() && m_pCurAdapter->addresses[i].address == address) {
+  const uintptr_t i = m_addressBox->GetItemData(m_addressBox->GetCurSel());
+  if (i < m_pCurAdapter->addresses.size() && m_pCurAdapter->addresses[i].address == address) {
     entry = &m_pCurAdapter->addresses[i];
   } else {
     entry = FindAddress(*m_pCurAdapter, address);

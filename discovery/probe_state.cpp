@@ -2,6 +2,18 @@
 
 #include "discovery/probe_state.h"
 
+#include <utility>
+
+namespace {
+
+std::string g_arpFallbackReason;
+
+}  // namespace
+
 std::atomic<int> g_nProbeIdle{1};
 std::atomic<uint32_t> g_dwProbeAddress{0};
 std::atomic<uint32_t> g_dwProbeMask{0};
+
+void SetArpFallbackReason(std::string reason) { g_arpFallbackReason = std::move(reason); }
+
+const std::string& ArpFallbackReason() { return g_arpFallbackReason; }

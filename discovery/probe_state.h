@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 // 1 while no sweep runs, 0 while one runs. Atomic: a plain int read by the
 // window while the sweep writes it would be a data race.
@@ -17,3 +18,9 @@ extern std::atomic<uint32_t> g_dwProbeMask;
 // Probe, Clear list, Save list or Load list is given during a sweep.
 inline constexpr char kBusyMessage[] =
     "\xd5\xfd\xd4\xda\xcc\xbd\xb2\xe2......\n\xc7\xeb\xb5\xc8\xb4\xfd\xbd\xe1\xca\xf8";
+
+// Why start-up could not open the raw ARP socket ("call: reason", in the
+// locale's encoding); empty when it could. Set by main before the window
+// exists, read by the window for the Probe button's tooltip.
+void SetArpFallbackReason(std::string reason);
+const std::string& ArpFallbackReason();

@@ -1,12 +1,14 @@
 // The application shell on the offscreen platform: the main window built from
 // template 102 (geometry, styles, columns, tab order, keys), the data exchange
-// and its lock-out, message boxes (caption, icon, owner), the About box, the
-// UI-thread hand-off for workers, and the dialog font.
+// and its lock-out, message boxes (caption, icon, owner, Ctrl+C), the About
+// box, the Probe button's tooltip, the UI-thread hand-off for workers, and the
+// dialog font.
 // No test here presses Probe, and Wake is only clicked with its handler cut off.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -22,12 +24,16 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/about_dlg.h"
 #include "app/codepage.h"
 #include "app/tolvane_dlg.h"
+#include "discovery/probe_state.h"
+#include "discovery/probe_thread.h"
+#include "platform/arp.h"
 #include "res/resource.h"
 #include "tests/common/dialog_harness.h"
 
@@ -288,6 +294,56 @@ TEST_F(MainWindowTest, RealMessageBoxShowsCaptionIconAndChineseButton) {
   EXPECT_EQ(button, QString::fromUtf8("确定"));
 }
 
+TEST_F(MainWindowTest, CtrlCCopiesTheWholeRealBox) {
+  const QString dashes = QString(27, u'-') + u'\n';
+  const QString caption = AfxGetAppName();
+  auto framed = [&](const char* text, const char* buttons) {
+    return dashes + caption + u'\n' + dashes + QString::fromUtf8(text) + u'\n' + dashes +
+           QString::fromUtf8(buttons) + u'\n' + dashes;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    QString copy;  // empty: check the Yes/No buttons only
+  } cases[] = {
+      {"busy box of Clear list during a sweep",
+       [this] {
+         g_nProbeIdle = 0;
+         QTest::mouseClick(qobject_cast<QPushButton*>(m_dlg->GetDlgItem(IDC_CLEAR_LIST)), Qt::LeftButton);
+         g_nProbeIdle = 1;
+       },
+       framed("正在探测......\n请等待结束", "确定   ")},
+      {"end of a sweep", [] { AfxMessageBox(kProbeDoneMessage, MB_OK); }, framed("探测完毕", "确定   ")},
+      {"Yes/No box", [] { AfxMessageBox(U8("探测完毕"), MB_YESNO); }, QString()},
+  };
+  for (const auto& c : cases) {
+    QApplication::clipboard()->clear();
+    QString copied;
+    bool sawBox = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      sawBox = true;
+      // Where a user's key lands: the box's focused button, which passes it on.
+      QWidget* target = box->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : box;
+      QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+      copied = QApplication::clipboard()->text();
+      box->buttons().value(0)->click();
+    });
+    c.open();
+    ASSERT_TRUE(sawBox) << c.name;
+    if (!c.copy.isEmpty()) {
+      EXPECT_EQ(copied.toStdString(), c.copy.toStdString()) << c.name;
+    } else {
+      EXPECT_TRUE(copied.startsWith(dashes + caption + u'\n' + dashes)) << copied.toStdString();
+      // The buttons as shown, mnemonic markers gone.
+      EXPECT_TRUE(copied.contains(QString::fromUtf8("是(Y)   "))) << copied.toStdString();
+      EXPECT_TRUE(copied.contains(QString::fromUtf8("否(N)   "))) << copied.toStdString();
+      EXPECT_TRUE(copied.endsWith(u'\n' + dashes)) << copied.toStdString();
+    }
+  }
+}
+
 TEST_F(MainWindowTest, AboutCommandOpensAboutBoxModally) {
   QString caption;
   bool mainBlocked = false;
@@ -366,6 +422,30 @@ TEST(MainWindowCloseTest, EscapeAndExitEndTheModalLoop) {
     QTimer::singleShot(0, [&dlg] { qobject_cast<QPushButton*>(dlg.GetDlgItem(IDCANCEL))->click(); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
+}
+
+TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne) {
+  // This test program never opens the raw socket: sweeps would use the
+  // kernel's neighbour resolution, as for a user without the capability.
+  ASSERT_EQ(platform::CurrentArpEngine(), platform::ArpEngine::kKernelNeighbour);
+  const std::string path = QCoreApplication::applicationFilePath().toStdString();
+  const struct {
+    const char* reason;
+    const char* tip;  // UTF-8, the binary's path appended
+  } cases[] = {
+      {"socket(AF_PACKET): Operation not permitted",
+       "探测方式：内核邻居解析（较慢）\n原因：socket(AF_PACKET): Operation not permitted\n"
+       "启用快速探测：sudo setcap cap_net_raw+ep "},
+      {"", "探测方式：内核邻居解析（较慢）\n启用快速探测：sudo setcap cap_net_raw+ep "},
+  };
+  CTolvaneDlg::SetRevealAnimated(false);
+  for (const auto& c : cases) {
+    SetArpFallbackReason(c.reason);
+    CTolvaneDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.GetDlgItem(IDC_PROBE)->toolTip().toStdString(), c.tip + path) << c.reason;
+  }
+  SetArpFallbackReason("");
 }
 
 TEST(UiThreadTest, WorkerWaitsForListOperationOnUiThread) {

@@ -1,9 +1,16 @@
 // The wake group on the offscreen platform, with real key and mouse events:
-// the focus jump after two bytes, filling the fields from a host row, and the
-// message for an invalid entry. This runs outside any test LAN, so Wake is
-// only ever pressed with an empty field, which sends nothing.
+// the focus jump after two bytes, filling the fields from a host row, which
+// list changes count as a pick, and the message for an invalid entry. This
+// runs outside any test LAN, so Wake is only ever pressed with an empty
+// field, which sends nothing, and Probe never (its row deletion is checked in
+// tests/net/probe_window_test.cpp).
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +24,27 @@
 #include "tests/common/dialog_harness.h"
 
 namespace {
+
+// A fresh current directory for the test's lifetime.
+class ScopedTempCwd {
+ public:
+  ScopedTempCwd()
+      : m_old(std::filesystem::current_path()),
+        m_dir(std::filesystem::temp_directory_path() / ("tolvane-wake-" + std::to_string(std::random_device()()))) {
+    std::filesystem::create_directories(m_dir);
+    std::filesystem::current_path(m_dir);
+  }
+  ~ScopedTempCwd() {
+    std::filesystem::current_path(m_old);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+  }
+  ScopedTempCwd(const ScopedTempCwd&) = delete;
+  ScopedTempCwd& operator=(const ScopedTempCwd&) = delete;
+
+ private:
+  std::filesystem::path m_old, m_dir;
+};
 
 class WakeGroupTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
@@ -104,6 +132,58 @@ TEST_F(WakeGroupTest, PickingARowFillsTheFieldsWithoutMovingTheFocus) {
   // No row selected: the fields are emptied.
   m_dlg->HostList()->clearSelection();
   EXPECT_EQ(Texts(), QStringList({"", "", "", "", "", ""}));
+}
+
+TEST_F(WakeGroupTest, OnlyAChangeOfTheSelectedRowRunsTheRowPick) {
+  ScopedTempCwd cwd;  // Load list reads and creates the host file here
+
+  CListCtrl* list = m_dlg->HostList();
+  QWidget* const kList = list;
+  const QStringList kEdited = {"12", "BB", "CC", "DD", "EE", "FF"};
+  auto press = [this](int id) { QTest::mouseClick(qobject_cast<QPushButton*>(m_dlg->GetDlgItem(id)), Qt::LeftButton); };
+
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    QStringList texts;
+    QWidget* focus;  // nullptr: where the edit left it, the second field
+  } cases[] = {
+      {"row picked by mouse", [&] { ClickRow(2); }, {"0C", "0C", "0C", "0C", "0C", "0C"}, kList},
+      {"row picked by keyboard",
+       [&] {
+         list->setFocus();
+         QTest::keyClick(list, Qt::Key_Down);
+       },
+       {"0C", "0C", "0C", "0C", "0C", "0C"}, kList},
+      {"row selected by the program", [&] { list->selectRow(0); }, {"0A", "0A", "0A", "0A", "0A", "0A"}, nullptr},
+      {"click on empty space",
+       [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 5)); },
+       {"", "", "", "", "", ""}, kList},
+      {"Clear list", [&] { press(IDC_CLEAR_LIST); }, kEdited, m_dlg->GetDlgItem(IDC_CLEAR_LIST)},
+      {"Load list", [&] { press(IDC_LOAD_LIST); }, kEdited, m_dlg->GetDlgItem(IDC_LOAD_LIST)},
+      {"row inserted above the selection", [&] { m_dlg->AddHostRow("198.18.0.9", "09-09-09-09-09-09"); },
+       kEdited, nullptr},
+  };
+  for (const auto& c : cases) {
+    // Row 1 picked, then its first field typed over.
+    list->DeleteAllItems();
+    m_dlg->AddHostRow("198.18.0.3", "0C-0C-0C-0C-0C-0C");
+    m_dlg->AddHostRow("198.18.0.2", "AA-BB-CC-DD-EE-FF");
+    m_dlg->AddHostRow("198.18.0.1", "0A-0A-0A-0A-0A-0A");
+    ClickRow(1);
+    Field(1)->setFocus();
+    Field(1)->selectAll();
+    QTest::keyClicks(Field(1), "12");
+    ASSERT_EQ(Texts(), kEdited) << c.name;
+    ASSERT_EQ(QApplication::focusWidget(), Field(2)) << c.name;
+
+    c.act();
+    EXPECT_EQ(Texts().join(' ').toStdString(), c.texts.join(' ').toStdString()) << c.name;
+    EXPECT_EQ(QApplication::focusWidget(), c.focus ? c.focus : Field(2)) << c.name;
+  }
+  // The inserted row pushed the picked one down, and it stays picked.
+  EXPECT_EQ(list->GetNextSelected(), 2);
+  EXPECT_EQ(list->GetItemText(2, 1), "AA-BB-CC-DD-EE-FF");
 }
 
 TEST_F(WakeGroupTest, WakeWithAnEmptyFieldShowsTheMessage) {

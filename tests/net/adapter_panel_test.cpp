@@ -1,11 +1,16 @@
 // The adapter panel of the real main window, started inside a namespace
 // whose adapters the test makes: names that sort opposite to their index
-// order, several addresses, none, a tunnel, names that differ in case only.
+// order, several addresses, none, a tunnel, names that differ in case only,
+// names that code page 936 cannot hold.
 // Every adapter stays down, so nothing is sent. The user's choices are made
 // with keys on the boxes, as a user would.
 
 #include <QApplication>
 #include <QTest>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +171,56 @@ TEST_F(AdapterPanelTest, SameAddressTwiceShowsEachItsOwnMask) {
   }
   masks.sort();
   EXPECT_EQ(masks, QStringList({"255.255.0.0", "255.255.255.0"}));
+}
+
+TEST_F(AdapterPanelTest, NamesOutsideCodePage936CanStillBeChosen) {
+  // "ñ0" and "ß0" both show as "?0", the emoji as "?": only the items' own
+  // identity tells them apart.
+  const struct {
+    const char* name;
+    const char* mac;
+    const char* address;  // with its prefix
+    const char* mask;
+  } adapters[] = {
+      {"ñ0", "02:00:c6:12:00:21", "198.18.21.1/24", "255.255.255.0"},
+      {"ß0", "02:00:c6:12:00:22", "198.18.22.1/16", "255.255.0.0"},
+      {"\xF0\x9F\x98\x80", "02:00:c6:12:00:23", "198.18.23.1/30", "255.255.255.252"},
+      {"eth9", "02:00:c6:12:00:24", "198.18.24.1/8", "255.0.0.0"},
+  };
+  for (const auto& a : adapters) {
+    ASSERT_TRUE(Ip(std::string("link add ") + a.name + " address " + a.mac + " type bridge")) << m_ns->error();
+    ASSERT_TRUE(Ip(std::string("addr add ") + a.address + " dev " + a.name)) << m_ns->error();
+  }
+  StartWindow();
+  CComboBox* box = m_dlg->m_adapterBox;
+
+  // Sorted by the text shown.
+  const QStringList shown = Items(box);
+  QStringList sorted = shown;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const QString& x, const QString& y) { return QString::compare(x, y, Qt::CaseInsensitive) < 0; });
+  EXPECT_EQ(shown, sorted);
+  ASSERT_EQ(box->count(), 4);
+
+  // Whichever item sits first is shown at start, whole.
+  EXPECT_FALSE(Mac().isEmpty());
+  EXPECT_FALSE(Mask().isEmpty());
+
+  // Every item, chosen with keys, shows its own adapter.
+  QStringList macs;
+  for (int i = 0; i < box->count(); ++i) {
+    SCOPED_TRACE(box->itemText(i).toStdString());
+    ChooseIndex(box, i);
+    const auto* it = std::find_if(std::begin(adapters), std::end(adapters),
+                                  [&](const auto& a) { return QString(a.mac).toUpper().replace(':', '-') == Mac(); });
+    ASSERT_NE(it, std::end(adapters)) << Mac().toStdString();
+    EXPECT_EQ(box->itemText(i), FromCp936(ToCp936(QString::fromUtf8(it->name))));
+    EXPECT_EQ(Address(), QString(it->address).section('/', 0, 0));
+    EXPECT_EQ(Mask(), it->mask);
+    macs << Mac();
+  }
+  macs.removeDuplicates();
+  EXPECT_EQ(macs.size(), 4) << "each item leads to another adapter";
 }
 
 TEST_F(AdapterPanelTest, NoAdapterDisablesTheBoxAndLeavesThePanelEmpty) {

@@ -1,18 +1,23 @@
 // The Probe button of the real main window in a test LAN: the host list
 // filled and "探测完毕" shown once the flag is idle again; Probe, Clear, Save
-// and Load refused with the busy message while the sweep runs; closing the
-// window mid-sweep stopping it at once, with no row after the window is gone.
+// and Load refused with the busy message while the sweep runs; the MAC fields
+// of a picked row kept when Probe empties the list; closing the window
+// mid-sweep (Escape, Exit, the close box) stopping it at once, with no row
+// after the window is gone.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,8 +62,7 @@ class ProbeWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    m_dlg.reset();
-    theApp.m_pMainWnd = nullptr;
+    CloseWindow();
     SetMessageBoxObserver(nullptr);
     platform::CloseArpSocket();
     g_nProbeIdle.store(1);
@@ -66,6 +70,7 @@ class ProbeWindowTest : public ::testing::Test {
 
   // Starts the window and the raw ARP socket inside the LAN's scanner.
   void StartWindow(const testlan::TestLan& lan) {
+    ASSERT_EQ(m_inside, nullptr) << "CloseWindow first: the thread would not get back to its namespace";
     m_inside = std::make_unique<testlan::ScannerNetns>(lan);
     ASSERT_TRUE(m_inside->ok()) << m_inside->error();
     platform::CloseArpSocket();
@@ -74,6 +79,20 @@ class ProbeWindowTest : public ::testing::Test {
     ASSERT_TRUE(m_dlg->Create());
     theApp.m_pMainWnd = m_dlg.get();
     m_dlg->show();
+  }
+
+  // Destroys the window and brings the thread back from the LAN.
+  void CloseWindow() {
+    m_dlg.reset();
+    theApp.m_pMainWnd = nullptr;
+    m_inside.reset();
+  }
+
+  QLineEdit* Field(int k) const { return qobject_cast<QLineEdit*>(m_dlg->GetDlgItem(IDC_MAC1 + k - 1)); }
+  QStringList Fields() const {
+    QStringList texts;
+    for (int k = 1; k <= 6; ++k) texts << Field(k)->text();
+    return texts;
   }
 
   void Press(int id) {
@@ -205,6 +224,83 @@ TEST_F(ProbeWindowTest, ClosingTheWindowMidSweepStopsIt) {
   // Rows or the message the worker might still try to hand over must not come.
   QTest::qWait(300);
   EXPECT_FALSE(SawBox(kDone));
+}
+
+TEST_F(ProbeWindowTest, ProbeKeepsTheMacFieldsOfAPickedRow) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(3));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  StartWindow(lan);
+  m_dlg->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+  // The raw socket is open here: the tooltip names the fast sweep.
+  EXPECT_EQ(m_dlg->GetDlgItem(IDC_PROBE)->toolTip(), QString::fromUtf8("探测方式：原始套接字（快速）"));
+
+  // A row picked, its first field typed over, then Probe.
+  m_dlg->AddHostRow("10.0.0.1", "00-1A-2B-3C-4D-5E");
+  CListCtrl* list = m_dlg->HostList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+  ASSERT_EQ(Fields(), QStringList({"00", "1A", "2B", "3C", "4D", "5E"}));
+  Field(1)->setFocus();
+  Field(1)->selectAll();
+  QTest::keyClicks(Field(1), "12");
+  Press(IDC_PROBE);
+  QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
+
+  // Neither the deleted row nor the rows put on top count as a pick.
+  EXPECT_EQ(Rows(), ExpectedRows(lan));
+  EXPECT_EQ(Fields(), QStringList({"12", "1A", "2B", "3C", "4D", "5E"}));
+  EXPECT_EQ(QApplication::focusWidget(), m_dlg->GetDlgItem(IDC_PROBE));
+}
+
+TEST_F(ProbeWindowTest, EveryWayOfClosingMidSweepStopsIt) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Spread());
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  const struct {
+    const char* name;
+    std::function<void(CTolvaneDlg&)> close;
+  } cases[] = {
+      {"Escape",
+       [](CTolvaneDlg& dlg) {
+         QWidget* focus = QApplication::focusWidget();
+         QTest::keyClick(dlg.isAncestorOf(focus) ? focus : &dlg, Qt::Key_Escape);
+       }},
+      {"Exit button",
+       [](CTolvaneDlg& dlg) {
+         QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDCANCEL)), Qt::LeftButton);
+       }},
+      {"close box", [](CTolvaneDlg& dlg) { dlg.close(); }},  // the QCloseEvent the window manager's box sends
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWindow(lan);
+    m_dlg->activateWindow();
+    m_boxes.clear();
+    Press(IDC_PROBE);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dlg->HostList()->GetItemCount() >= 2, 10000);
+    ASSERT_TRUE(m_dlg->m_probeThread.Running());
+
+    const auto asked = std::chrono::steady_clock::now();
+    c.close(*m_dlg);
+    while (m_dlg->m_probeThread.Running() && std::chrono::steady_clock::now() - asked < std::chrono::seconds(1))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    std::printf("%s: sweep thread %s %lld ms after the close\n", c.name,
+                m_dlg->m_probeThread.Running() ? "still running" : "ended", static_cast<long long>(took.count()));
+    // The window waits for the stop itself; 1 s leaves room for a loaded machine.
+    EXPECT_FALSE(m_dlg->m_probeThread.Running());
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_FALSE(m_dlg->isVisible());
+    EXPECT_EQ(g_nProbeIdle.load(), 1);
+
+    // Nothing the worker had on its way may reach the list or show the end.
+    const int rows = m_dlg->HostList()->GetItemCount();
+    QTest::qWait(300);
+    EXPECT_EQ(m_dlg->HostList()->GetItemCount(), rows);
+    EXPECT_FALSE(SawBox(kDone));
+    CloseWindow();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the .deb, installs it on this machine, checks that the binary got
-# CAP_NET_RAW and that the installed program starts and shows its window
-# under Xvfb, then removes the package again. Needs root.
+# CAP_NET_RAW, that the installed desktop entry validates, and that the
+# installed program starts and shows its window under Xvfb, then removes the
+# package again. Needs root.
 #   deb_test.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/../common/xvfb.sh"
@@ -33,6 +34,10 @@ for f in /usr/share/applications/tolvane.desktop /usr/share/icons/hicolor/16x16/
          /usr/share/icons/hicolor/32x32/apps/tolvane.png /usr/share/icons/hicolor/scalable/apps/tolvane.svg; do
   [ -f "$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
+# Menus skip an entry they cannot parse; warnings are shown, errors fail.
+command -v desktop-file-validate >/dev/null || { echo "FAIL: desktop-file-validate missing (scripts/bootstrap installs it)"; exit 1; }
+desktop-file-validate /usr/share/applications/tolvane.desktop ||
+  { echo "FAIL: the installed desktop entry does not validate"; exit 1; }
 
 # The installed program starts and shows its window; nothing is pressed.
 # It gets a plain X session's environment, not the caller's: variables of a
@@ -56,4 +61,4 @@ kill -0 "$app_pid" 2>/dev/null && app_failed "Escape did not close the window"
 wait "$app_pid" && rc=0 || rc=$?
 app_pid=""
 [ "$rc" -eq 0 ] || app_failed "exit status $rc"
-echo "deb test passed: installed, capability granted, window shown, exit 0, package removed"
+echo "deb test passed: installed, capability granted, desktop entry valid, window shown, exit 0, package removed"
