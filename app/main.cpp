@@ -7,17 +7,13 @@
 #include "platform/arp.h"
 
 int main(int argc, char** argv) {
-  // Before any thread exists: open the raw ARP socket, then drop every privilege.
+  // Before any thread exists: open the raw ARP socket, then drop every
+  // privilege. Any failure leaves the socket closed, so the fallback is real.
   if (platform::Status arp = platform::PrepareArp(); !arp.ok()) {
-    if (platform::CurrentArpEngine() == platform::ArpEngine::kKernelNeighbour) {
-      std::fprintf(stderr, "tolvane: sweeping through the kernel's neighbour table (%s)\n",
-                   arp.ToString().c_str());
-      // Also on the Probe button's tooltip: a desktop start shows no stderr.
-      SetArpFallbackReason(arp.ToString());
-    } else {
-      // The socket is open, so the fast sweep works; only the drop failed.
-      std::fprintf(stderr, "tolvane: could not drop privileges (%s)\n", arp.ToString().c_str());
-    }
+    std::fprintf(stderr, "tolvane: sweeping through the kernel's neighbour table (%s)\n",
+                 arp.ToString().c_str());
+    // Also on the Probe button's tooltip: a desktop start shows no stderr.
+    SetArpFallbackReason(arp.ToString());
   }
   return theApp.Run(argc, argv);
 }
