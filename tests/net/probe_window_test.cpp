@@ -135,19 +135,27 @@ class ProbeWindowTest : public ::testing::Test {
   std::vector<Box> m_boxes;
 };
 
+// On a quick LAN, and on a slow one where silent addresses come first and
+// every answer takes 600 ms.
 TEST_F(ProbeWindowTest, ListsEveryHostThenAnnouncesTheEndWhenIdle) {
   TESTLAN_REQUIRE_ROOT();
-  testlan::TestLan lan(testlan::LanOptions().Hosts(6));
-  ASSERT_TRUE(lan.ok()) << lan.error();
-  StartWindow(lan);
-  m_dlg->AddHostRow("10.0.0.1", "00-00-00-00-00-01");  // a stale row: Probe empties the list
+  for (const testlan::LanOptions& options :
+       {testlan::LanOptions().Hosts(6), testlan::LanOptions().Hosts(6).FirstHost(10).Delay(300)}) {
+    SCOPED_TRACE("delay " + std::to_string(options.delayMs) + " ms");
+    testlan::TestLan lan(options);
+    ASSERT_TRUE(lan.ok()) << lan.error();
+    StartWindow(lan);
+    m_dlg->AddHostRow("10.0.0.1", "00-00-00-00-00-01");  // a stale row: Probe empties the list
 
-  Press(IDC_PROBE);
-  QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
-  ASSERT_EQ(m_boxes.size(), 1u);
-  EXPECT_EQ(m_boxes[0].icon, MB_ICONEXCLAMATION);
-  EXPECT_EQ(m_boxes[0].idleFlag, 1);
-  EXPECT_EQ(Rows(), ExpectedRows(lan));
+    Press(IDC_PROBE);
+    QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].icon, MB_ICONEXCLAMATION);
+    EXPECT_EQ(m_boxes[0].idleFlag, 1);
+    EXPECT_EQ(Rows(), ExpectedRows(lan));
+    CloseWindow();
+    m_boxes.clear();
+  }
 }
 
 TEST_F(ProbeWindowTest, ListCommandsAndProbeAreRefusedDuringTheSweep) {
