@@ -6,7 +6,6 @@
 // case an event was lost.
 
 #include <arpa/inet.h>
-#include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <netinet/in.h>
@@ -38,37 +37,6 @@ const ArpSchedule kSchedule{
     .window = 1024,
 };
 constexpr uint16_t kDiscardPort = 9;
-
-constexpr uint16_t kValidStates =
-    NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
-
-// What the neighbour table says about one address.
-enum class Neighbour { kUnknown, kResolving, kFailed, kValid };
-
-Neighbour ParseNeighbour(const nlmsghdr* msg, uint32_t& address, MacAddress& mac) {
-  if (msg->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return Neighbour::kUnknown;
-  auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(msg));
-  if (nd->ndm_family != AF_INET) return Neighbour::kUnknown;
-  bool haveMac = false, haveAddress = false;
-  int length = static_cast<int>(msg->nlmsg_len) - static_cast<int>(NLMSG_LENGTH(sizeof(ndmsg)));
-  for (auto* attr = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(nd) +
-                                                   NLMSG_ALIGN(sizeof(ndmsg)));
-       RTA_OK(attr, length); attr = RTA_NEXT(attr, length)) {
-    if (attr->rta_type == NDA_DST && RTA_PAYLOAD(attr) == 4) {
-      std::memcpy(&address, RTA_DATA(attr), 4);
-      address = ntohl(address);
-      haveAddress = true;
-    } else if (attr->rta_type == NDA_LLADDR && RTA_PAYLOAD(attr) == 6) {
-      std::memcpy(mac.data(), RTA_DATA(attr), 6);
-      haveMac = true;
-    }
-  }
-  if (!haveAddress || msg->nlmsg_type != RTM_NEWNEIGH) return Neighbour::kUnknown;
-  if ((nd->ndm_state & kValidStates) != 0 && haveMac) return Neighbour::kValid;
-  if ((nd->ndm_state & NUD_FAILED) != 0) return Neighbour::kFailed;
-  if ((nd->ndm_state & NUD_INCOMPLETE) != 0) return Neighbour::kResolving;
-  return Neighbour::kUnknown;
-}
 
 class NeighbourArpIo final : public ArpIo {
  public:
@@ -111,7 +79,6 @@ class NeighbourArpIo final : public ArpIo {
   int64_t Now() override { return NowNs(); }
 
  private:
-  Neighbour Query(uint32_t address, int ifindex, MacAddress& mac);
   void ReadEvents(std::vector<ArpReport>& reports);
 
   LocalLinks m_links;
@@ -121,30 +88,20 @@ class NeighbourArpIo final : public ArpIo {
   std::vector<ArpReport> m_ready;            // settled by a look at the table
 };
 
-Neighbour NeighbourArpIo::Query(uint32_t address, int ifindex, MacAddress& mac) {
-  ndmsg request{};
-  request.ndm_family = AF_INET;
-  request.ndm_ifindex = ifindex;
-  const nlmsghdr* msg = m_query.Ask(RTM_GETNEIGH, &request, sizeof request, NDA_DST, address);
-  if (msg == nullptr || msg->nlmsg_type != RTM_NEWNEIGH) return Neighbour::kUnknown;  // no entry
-  uint32_t entry = 0;
-  return ParseNeighbour(msg, entry, mac);
-}
-
 ArpIo::Sent NeighbourArpIo::Send(uint32_t target) {
   int ifindex = 0;
   uint32_t source = 0;
   if (m_udp < 0 || !m_links.Route(target, ifindex, source)) return Sent::kFailed;
   MacAddress mac{};
-  Neighbour state = Query(target, ifindex, mac);
-  if (state == Neighbour::kValid) {
+  linux_net::NeighbourState state = m_query.AskNeighbour(target, ifindex, mac);
+  if (state == linux_net::NeighbourState::kValid) {
     m_resolving.erase(target);
     m_ready.push_back({target, true, mac});
     return Sent::kSent;
   }
   if (m_resolving.count(target) != 0) {
     // The second look: the kernel has long decided, unless it still resolves.
-    if (state != Neighbour::kResolving) {
+    if (state != linux_net::NeighbourState::kResolving) {
       m_resolving.erase(target);
       m_ready.push_back({target, false, {}});
     }
@@ -173,12 +130,12 @@ void NeighbourArpIo::ReadEvents(std::vector<ArpReport>& reports) {
          msg = NLMSG_NEXT(msg, length)) {
       uint32_t address = 0;
       MacAddress mac{};
-      Neighbour state = ParseNeighbour(msg, address, mac);
-      if (state != Neighbour::kValid && state != Neighbour::kFailed) continue;
+      linux_net::NeighbourState state = linux_net::ParseNeighbour(msg, address, mac);
+      if (state != linux_net::NeighbourState::kValid && state != linux_net::NeighbourState::kFailed) continue;
       // Only outcomes of resolutions we set off; a failure left over from
       // before the sweep must not silence a target.
       if (m_resolving.erase(address) == 0) continue;
-      reports.push_back({address, state == Neighbour::kValid, mac});
+      reports.push_back({address, state == linux_net::NeighbourState::kValid, mac});
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "platform/linux/netlink.h"
 
 #include <arpa/inet.h>
+#include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -52,6 +53,42 @@ const nlmsghdr* NetlinkQuery::Ask(uint16_t type, const void* body, size_t bodySi
       if (msg->nlmsg_seq == m_seq) return msg;  // others are late answers to earlier requests
     }
   }
+}
+
+NeighbourState NetlinkQuery::AskNeighbour(uint32_t address, int ifindex, std::array<uint8_t, 6>& mac) {
+  ndmsg request{};
+  request.ndm_family = AF_INET;
+  request.ndm_ifindex = ifindex;
+  const nlmsghdr* msg = Ask(RTM_GETNEIGH, &request, sizeof request, NDA_DST, address);
+  if (msg == nullptr || msg->nlmsg_type != RTM_NEWNEIGH) return NeighbourState::kUnknown;  // no entry
+  uint32_t entry = 0;
+  return ParseNeighbour(msg, entry, mac);
+}
+
+NeighbourState ParseNeighbour(const nlmsghdr* msg, uint32_t& address, std::array<uint8_t, 6>& mac) {
+  constexpr uint16_t kValidStates = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
+  if (msg->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return NeighbourState::kUnknown;
+  auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(msg));
+  if (nd->ndm_family != AF_INET) return NeighbourState::kUnknown;
+  bool haveMac = false, haveAddress = false;
+  int length = static_cast<int>(msg->nlmsg_len) - static_cast<int>(NLMSG_LENGTH(sizeof(ndmsg)));
+  for (auto* attr = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(nd) +
+                                                   NLMSG_ALIGN(sizeof(ndmsg)));
+       RTA_OK(attr, length); attr = RTA_NEXT(attr, length)) {
+    if (attr->rta_type == NDA_DST && RTA_PAYLOAD(attr) == 4) {
+      std::memcpy(&address, RTA_DATA(attr), 4);
+      address = ntohl(address);
+      haveAddress = true;
+    } else if (attr->rta_type == NDA_LLADDR && RTA_PAYLOAD(attr) == 6) {
+      std::memcpy(mac.data(), RTA_DATA(attr), 6);
+      haveMac = true;
+    }
+  }
+  if (!haveAddress || msg->nlmsg_type != RTM_NEWNEIGH) return NeighbourState::kUnknown;
+  if ((nd->ndm_state & kValidStates) != 0 && haveMac) return NeighbourState::kValid;
+  if ((nd->ndm_state & NUD_FAILED) != 0) return NeighbourState::kFailed;
+  if ((nd->ndm_state & NUD_INCOMPLETE) != 0) return NeighbourState::kResolving;
+  return NeighbourState::kUnknown;
 }
 
 namespace {

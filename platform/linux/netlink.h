@@ -1,11 +1,13 @@
 #pragma once
 // The one NETLINK_ROUTE client of the Linux layer: a question and its answer
-// (the route and neighbour lookups: a fixed body and one 4-byte address
-// attribute), and a dump of a whole table (links, addresses, routes), repeated
-// when the kernel says the table changed under it.
+// (neighbour lookups: a fixed body and one 4-byte address attribute), the
+// neighbour messages they and the table's events carry, and a dump of a
+// whole table (links, addresses, routes), repeated when the kernel says the
+// table changed under it.
 
 #include <linux/netlink.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,13 @@
 #include "platform/status.h"
 
 namespace platform::linux_net {
+
+// What the neighbour table says about one IPv4 address.
+enum class NeighbourState { kUnknown, kResolving, kFailed, kValid };
+
+// Reads a neighbour message (a reply or an event): the address (host order),
+// its MAC when it has one, and its state.
+NeighbourState ParseNeighbour(const nlmsghdr* msg, uint32_t& address, std::array<uint8_t, 6>& mac);
 
 class NetlinkQuery {
  public:
@@ -31,6 +40,8 @@ class NetlinkQuery {
   // REQUIRES: bodySize <= kMaxBody
   const nlmsghdr* Ask(uint16_t type, const void* body, size_t bodySize, uint16_t attrType,
                       uint32_t address);
+  // The neighbour table's entry for `address` (host order) on link `ifindex`.
+  NeighbourState AskNeighbour(uint32_t address, int ifindex, std::array<uint8_t, 6>& mac);
 
  private:
   int m_fd = -1;
