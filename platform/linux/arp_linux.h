@@ -54,6 +54,24 @@ class LocalLinks {
   std::vector<Prefix> m_routes;  // longest prefix first, then lowest metric
 };
 
+// What both engines answer alike: our addresses, what is on the link, the clock.
+class LinkArpIo : public ArpIo {
+ public:
+  LinkArpIo() { m_links.Load(); }
+  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override {
+    return m_links.OwnAddresses();
+  }
+  bool OnLink(uint32_t target) override {
+    int ifindex;
+    uint32_t source;
+    return m_links.Route(target, ifindex, source);
+  }
+  int64_t Now() override { return NowNs(); }
+
+ protected:
+  LocalLinks m_links;
+};
+
 std::unique_ptr<ArpIo> CreateRawIo(int fd);
 std::unique_ptr<ArpIo> CreateNeighbourIo();
 

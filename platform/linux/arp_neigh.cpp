@@ -38,10 +38,9 @@ const ArpSchedule kSchedule{
 };
 constexpr uint16_t kDiscardPort = 9;
 
-class NeighbourArpIo final : public ArpIo {
+class NeighbourArpIo final : public LinkArpIo {
  public:
   NeighbourArpIo() {
-    m_links.Load();
     m_events = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
     if (m_events >= 0) {
       sockaddr_nl local{};
@@ -66,22 +65,12 @@ class NeighbourArpIo final : public ArpIo {
   }
 
   const ArpSchedule& Schedule() const override { return kSchedule; }
-  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override {
-    return m_links.OwnAddresses();
-  }
-  bool OnLink(uint32_t target) override {
-    int ifindex;
-    uint32_t source;
-    return m_links.Route(target, ifindex, source);
-  }
   Sent Send(uint32_t target) override;
   void Collect(int64_t deadline, std::vector<ArpReport>& reports) override;
-  int64_t Now() override { return NowNs(); }
 
  private:
   void ReadEvents(std::vector<ArpReport>& reports);
 
-  LocalLinks m_links;
   linux_net::NetlinkQuery m_query;  // neighbour table look-ups
   int m_events = -1, m_udp = -1;
   std::unordered_set<uint32_t> m_resolving;  // set off by us, outcome not yet reported

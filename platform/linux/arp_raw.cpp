@@ -34,32 +34,21 @@ const ArpSchedule kSchedule{
     .window = 16384,
 };
 
-class RawArpIo final : public ArpIo {
+class RawArpIo final : public LinkArpIo {
  public:
   explicit RawArpIo(int fd) : m_fd(fd) {
     Drain();
-    m_links.Load();
   }
 
   const ArpSchedule& Schedule() const override { return kSchedule; }
-  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override {
-    return m_links.OwnAddresses();
-  }
-  bool OnLink(uint32_t target) override {
-    int ifindex;
-    uint32_t source;
-    return m_links.Route(target, ifindex, source);
-  }
   Sent Send(uint32_t target) override;
   void Collect(int64_t deadline, std::vector<ArpReport>& reports) override;
-  int64_t Now() override { return NowNs(); }
 
  private:
   void Drain();
   void Receive(std::vector<ArpReport>& reports);
 
   const int m_fd;
-  LocalLinks m_links;
 };
 
 void RawArpIo::Drain() {
