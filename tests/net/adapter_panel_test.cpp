@@ -26,17 +26,6 @@ const QString kEthernet = QString::fromUtf8("以太网适配器");
 
 class AdapterPanelTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "adapter_panel_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-      s_app = new QApplication(argc, argv);
-      InstallFontSubstitutions();
-    }
-    CTolvaneDlg::SetRevealAnimated(false);
-  }
-
   void SetUp() override {
     TESTLAN_REQUIRE_ROOT();
     m_ns = std::make_unique<scratch::ScratchNetns>("panel");
@@ -79,12 +68,9 @@ class AdapterPanelTest : public ::testing::Test {
   QString Mask() const { return m_dlg->m_maskField->text(); }
   QString Address() const { return m_dlg->m_addressBox->currentText(); }
 
-  static QApplication* s_app;
   std::unique_ptr<scratch::ScratchNetns> m_ns;
   std::unique_ptr<CTolvaneDlg> m_dlg;
 };
-
-QApplication* AdapterPanelTest::s_app = nullptr;
 
 TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
   // Index order zulu, kilo, mike, alpha, a-tun: the reverse of text order.

@@ -43,17 +43,6 @@ struct Box {
 
 class ProbeWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "probe_window_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-      new QApplication(argc, argv);
-      InstallFontSubstitutions();
-    }
-    CTolvaneDlg::SetRevealAnimated(false);
-  }
-
   void SetUp() override {
     SetMessageBoxObserver([this](const MessageBoxCall& call) {
       m_boxes.push_back({call.text, call.icon(), g_nProbeIdle.load()});

@@ -25,17 +25,6 @@ namespace {
 
 class WakeWindowTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "wake_window_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-      new QApplication(argc, argv);
-      InstallFontSubstitutions();
-    }
-    CTolvaneDlg::SetRevealAnimated(false);
-  }
-
   // Starts the window inside the LAN's scanner; the thread stays there until
   // the test ends, so Wake sends from the scanner only. It is not made the
   // main window, so a box's owner can only come from the window itself.

@@ -21,7 +21,8 @@ class ScratchNetns {
   const std::string& error() const { return m_error; }
   const std::string& Name() const { return m_name; }
 
-  // Runs `ip -n <name> <args>`; on failure returns false and keeps the output in error().
+  // Runs `ip -n <name> <args>`, `args` split at whitespace and no shell
+  // involved; on failure returns false and keeps the output in error().
   bool Ip(const std::string& args);
   // The output of `ip -n <name> <args>`, or "" on failure.
   std::string IpOutput(const std::string& args);

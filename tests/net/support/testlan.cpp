@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -59,38 +59,6 @@ void RemoveStaleLans() {
 
 bool IsRoot() { return geteuid() == 0; }
 
-CommandResult RunCommand(const std::vector<std::string>& argv) {
-  CommandResult result;
-  int fds[2];
-  if (argv.empty() || pipe2(fds, O_CLOEXEC) != 0) return result;
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    dup2(fds[1], STDERR_FILENO);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    return result;
-  }
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) result.output.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
 TestLan::TestLan(const LanOptions& options) {
   RemoveStaleLans();
   m_name = "tl" + std::to_string(getpid()) + "-" + std::to_string(g_lanCounter++) + "-" +
@@ -115,7 +83,7 @@ TestLan::TestLan(const LanOptions& options) {
   Host h;
   while (lines >> h.address >> h.mac) m_hosts.push_back(h);
 
-  CommandResult addr = RunInScanner("ip -4 -o addr show dev lan0");
+  CommandResult addr = ExecInScanner({"ip", "-4", "-o", "addr", "show", "dev", "lan0"});
   std::smatch m;
   static const std::regex kInet(R"(inet (\d+\.\d+\.\d+\.\d+)/)");
   if (hosts.status != 0 || addr.status != 0 || !std::regex_search(addr.output, m, kInet)) {
@@ -128,12 +96,24 @@ TestLan::TestLan(const LanOptions& options) {
 
 TestLan::~TestLan() { RunCommand({TOLVANE_TESTLAN, "down", m_name}); }
 
+CommandResult TestLan::ExecInLan(const std::vector<std::string>& argv) const {
+  std::vector<std::string> full = {TOLVANE_TESTLAN, "lan-exec", m_name};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return RunCommand(full);
+}
+
+CommandResult TestLan::ExecInScanner(const std::vector<std::string>& argv) const {
+  std::vector<std::string> full = {TOLVANE_TESTLAN, "exec", m_name};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return RunCommand(full);
+}
+
 CommandResult TestLan::RunInLan(const std::string& shellCommand) const {
-  return RunCommand({TOLVANE_TESTLAN, "lan-exec", m_name, "bash", "-c", shellCommand});
+  return ExecInLan({"bash", "-c", shellCommand});
 }
 
 CommandResult TestLan::RunInScanner(const std::string& shellCommand) const {
-  return RunCommand({TOLVANE_TESTLAN, "exec", m_name, "bash", "-c", shellCommand});
+  return ExecInScanner({"bash", "-c", shellCommand});
 }
 
 ScannerNetns::ScannerNetns(const TestLan& lan) : ScannerNetns(lan.ScannerNamespace()) {}
@@ -222,11 +202,11 @@ PeerCapture::PeerCapture(const TestLan& lan, std::string filter, std::string int
     : m_namespace(lan.Name()), m_filter(std::move(filter)), m_interface(std::move(interface)) {}
 
 PeerCapture::~PeerCapture() {
-  if (m_pid > 0) {
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
+  m_tcpdump.Stop(SIGKILL, std::chrono::milliseconds(0));
+  if (!m_dir.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
   }
-  if (!m_dir.empty()) RunCommand({"rm", "-rf", m_dir});
 }
 
 bool PeerCapture::Start() {
@@ -237,23 +217,12 @@ bool PeerCapture::Start() {
   }
   m_dir = templ;
   const std::string pcap = m_dir + "/frames.pcap", log = m_dir + "/tcpdump.log";
-  std::vector<std::string> argv = {TOLVANE_TESTLAN, "lan-exec", m_namespace, "tcpdump", "-i",
-                                   m_interface, "-n", "-U", "--immediate-mode", "-s", "0", "-w", pcap, m_filter};
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  m_pid = fork();
-  if (m_pid == 0) {
-    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd >= 0) {
-      dup2(fd, STDOUT_FILENO);
-      dup2(fd, STDERR_FILENO);
-    }
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  if (m_pid < 0) {
-    m_error = std::string("fork: ") + std::strerror(errno);
+  subprocess::StartOptions output;
+  output.stdoutPath = output.stderrPath = log;
+  if (!m_tcpdump.Start({TOLVANE_TESTLAN, "lan-exec", m_namespace, "tcpdump", "-i", m_interface, "-n", "-U",
+                        "--immediate-mode", "-s", "0", "-w", pcap, m_filter},
+                       output)) {
+    m_error = m_tcpdump.error();
     return false;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -261,9 +230,7 @@ bool PeerCapture::Start() {
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text.find("listening on") != std::string::npos) return true;
-    int status;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-      m_pid = -1;
+    if (m_tcpdump.Poll()) {
       m_error = "tcpdump ended: " + text;
       return false;
     }
@@ -275,19 +242,10 @@ bool PeerCapture::Start() {
 
 std::vector<Frame> PeerCapture::Stop() {
   std::vector<Frame> frames;
-  if (m_pid <= 0) return frames;
+  if (!m_tcpdump.running()) return frames;
   // Stopped right after a short exchange, tcpdump can lose its last frames.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(m_pid, SIGINT);
-  int status;
-  for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) != m_pid; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (i == 99) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, &status, 0);
-    }
-  }
-  m_pid = -1;
+  m_tcpdump.Stop(SIGINT, std::chrono::seconds(2));
   if (!ReadPcap(m_dir + "/frames.pcap", frames, m_error)) frames.clear();
   return frames;
 }

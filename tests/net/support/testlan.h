@@ -13,14 +13,14 @@
 //     auto frames = cap.Stop();
 //   }
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/common/subprocess.h"
 
 namespace testlan {
 
@@ -59,13 +59,9 @@ struct Host {
   std::string mac;      // "02:00:C6:12:00:01"
 };
 
-struct CommandResult {
-  int status = -1;  // exit status, or -1 when it did not run or was killed
-  std::string output;
-};
-
 // Runs argv[0] with its arguments, stdout and stderr captured together.
-CommandResult RunCommand(const std::vector<std::string>& argv);
+using CommandResult = subprocess::Result;
+inline CommandResult RunCommand(const std::vector<std::string>& argv) { return subprocess::Run(argv); }
 
 class TestLan {
  public:
@@ -84,7 +80,10 @@ class TestLan {
   // The responders, ascending by address.
   const std::vector<Host>& Hosts() const { return m_hosts; }
 
-  // Runs `shellCommand` through bash -c in the responders' / the scanner's namespace.
+  // Runs argv in the responders' / the scanner's namespace.
+  CommandResult ExecInLan(const std::vector<std::string>& argv) const;
+  CommandResult ExecInScanner(const std::vector<std::string>& argv) const;
+  // Runs `shellCommand` through bash -c there, for a pipeline or a loop.
   CommandResult RunInLan(const std::string& shellCommand) const;
   CommandResult RunInScanner(const std::string& shellCommand) const;
 
@@ -144,7 +143,7 @@ class PeerCapture {
  private:
   std::string m_namespace, m_filter, m_interface;
   std::string m_dir;
-  pid_t m_pid = -1;
+  subprocess::Child m_tcpdump;
   std::string m_error;
 };
 
