@@ -80,7 +80,7 @@ wait_for() {
 
 start_xvfb "$work" || fail "no X server"
 
-"$testlan" lan-exec "$lan" tcpdump -i trunk -n --immediate-mode -U -w "$work/wake.pcap" \
+"$testlan" lan-exec "$lan" tcpdump -i trunk -n --immediate-mode -B 8192 -U -w "$work/wake.pcap" \
   udp port 5050 2>"$work/tcpdump.log" &
 capture_pid=$!
 wait_for 20 'grep -q "listening on" "$work/tcpdump.log"' || fail "tcpdump did not start: $(cat "$work/tcpdump.log")"

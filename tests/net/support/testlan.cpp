@@ -219,8 +219,10 @@ bool PeerCapture::Start() {
   const std::string pcap = m_dir + "/frames.pcap", log = m_dir + "/tcpdump.log";
   subprocess::StartOptions output;
   output.stdoutPath = output.stderrPath = log;
+  // A roomy buffer: in immediate mode, a burst of requests on a loaded machine
+  // overran the default one and the capture missed frames the LAN carried.
   if (!m_tcpdump.Start({TOLVANE_TESTLAN, "lan-exec", m_namespace, "tcpdump", "-i", m_interface, "-n", "-U",
-                        "--immediate-mode", "-s", "0", "-w", pcap, m_filter},
+                        "--immediate-mode", "-B", "8192", "-s", "0", "-w", pcap, m_filter},
                        output)) {
     m_error = m_tcpdump.error();
     return false;
