@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "app/framework.h"
+#include "framework/qt/qt_backend.h"
 #include "app/tolvane_dlg.h"
 
 int main(int argc, char** argv) {

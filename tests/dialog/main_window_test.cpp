@@ -9,19 +9,18 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QContextMenuEvent>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -29,19 +28,20 @@
 #include <vector>
 
 #include "app/about_dlg.h"
-#include "app/codepage.h"
 #include "app/tolvane_dlg.h"
 #include "discovery/probe_state.h"
-#include "discovery/probe_thread.h"
+#include "framework/qt/qt_backend.h"
 #include "platform/arp.h"
 #include "res/resource.h"
+#include "res/strings936.h"
 #include "tests/common/dialog_harness.h"
+#include "tests/common/qt_input.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string U8(const char* utf8) { return ToCp936(QString::fromUtf8(utf8)); }
+std::string Utf8(const std::string& text936) { return Cp936ToUtf8(text936); }
 
 // Boxes are real unless a test asks to observe them.
 class MainWindowTest : public ::testing::Test, protected testing_support::DialogHarness {
@@ -51,15 +51,17 @@ class MainWindowTest : public ::testing::Test, protected testing_support::Dialog
     ASSERT_TRUE(OpenWindow());
   }
   void TearDown() override { CloseWindow(); }
-  QLineEdit* MacField(int k) const { return qobject_cast<QLineEdit*>(m_dlg->GetDlgItem(IDC_MAC1 + k - 1)); }
+  CWnd* MacField(int k) const { return m_dlg->GetDlgItem(IDC_MAC1 + k - 1); }
+  QWidget* Window() const { return qt_input::Widget(m_dlg.get()); }
 };
 
 TEST_F(MainWindowTest, WindowMatchesTemplate102) {
-  EXPECT_EQ(m_dlg->windowTitle(), QString::fromUtf8("Marisell"));
-  EXPECT_EQ(m_dlg->size(), QSize(659, 453));
-  EXPECT_EQ(m_dlg->minimumSize(), m_dlg->maximumSize());
-  EXPECT_TRUE(m_dlg->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(m_dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(Utf8(m_dlg->GetWindowText()), "Marisell");
+  EXPECT_EQ(m_dlg->GetClientRect().Width(), 659);
+  EXPECT_EQ(m_dlg->GetClientRect().Height(), 453);
+  EXPECT_EQ(Window()->minimumSize(), Window()->maximumSize());
+  EXPECT_TRUE(Window()->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(Window()->windowFlags() & Qt::WindowMaximizeButtonHint);
 
   const res::DialogTemplate& tmpl = m_dlg->Template();
   ASSERT_EQ(tmpl.controls.size(), 35u);
@@ -68,11 +70,11 @@ TEST_F(MainWindowTest, WindowMatchesTemplate102) {
     if (ctl.id != IDC_STATIC) {
       EXPECT_NE(m_dlg->GetDlgItem(ctl.id), nullptr) << ctl.id;
     }
-  ASSERT_EQ(m_dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 35);
+  ASSERT_EQ(Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 35);
 
   // Every direct child sits at its template rectangle (combo boxes keep their
   // closed height; the template's is the dropped-down list's).
-  const auto children = m_dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  const auto children = Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   for (size_t i = 0; i < tmpl.controls.size(); ++i) {
     const res::ControlTemplate& ctl = tmpl.controls[i];
     SCOPED_TRACE("control #" + std::to_string(i));
@@ -85,31 +87,31 @@ TEST_F(MainWindowTest, WindowMatchesTemplate102) {
     }
     if (ctl.kind == res::ControlKind::Label || ctl.kind == res::ControlKind::Button ||
         ctl.kind == res::ControlKind::GroupBox) {
-      EXPECT_EQ(GetWindowText936(w), U8(ctl.text));
+      EXPECT_EQ(qt_input::ControlOf(m_dlg.get(), w)->GetWindowText(), ctl.text);
     }
   }
-  EXPECT_EQ(GetWindowText936(m_dlg->GetDlgItem(IDC_PROBE)), U8("网络探测"));
-  EXPECT_EQ(GetWindowText936(m_dlg->GetDlgItem(IDCANCEL)), U8("退出"));
+  EXPECT_EQ(Utf8(m_dlg->GetDlgItem(IDC_PROBE)->GetWindowText()), "网络探测");
+  EXPECT_EQ(Utf8(m_dlg->GetDlgItem(IDCANCEL)->GetWindowText()), "退出");
 }
 
 TEST_F(MainWindowTest, ControlStyles) {
   for (int id : {IDC_DESCRIPTION, IDC_MAC, IDC_TYPE, IDC_MASK})
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(m_dlg->GetDlgItem(id))->isReadOnly()) << id;
-  EXPECT_TRUE(qobject_cast<QPushButton*>(m_dlg->GetDlgItem(IDC_WAKE))->isDefault());
-  EXPECT_FALSE(m_dlg->GetDlgItem(IDCANCEL)->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(qt_input::Widget(m_dlg->GetDlgItem(id)))->isReadOnly()) << id;
+  EXPECT_TRUE(qobject_cast<QPushButton*>(qt_input::Widget(m_dlg->GetDlgItem(IDC_WAKE)))->isDefault());
+  EXPECT_FALSE(qt_input::Widget(m_dlg->GetDlgItem(IDCANCEL))->focusPolicy() & Qt::TabFocus);
 
   // Upper case however the text arrives, and no short length limit.
-  QLineEdit* mac1 = MacField(1);
-  EXPECT_FALSE(mac1->isReadOnly());
-  mac1->setFocus();
-  QTest::keyClicks(mac1, "a1b");
-  EXPECT_EQ(mac1->text(), "A1B");
-  SetWindowText936(mac1, "cd");
-  EXPECT_EQ(mac1->text(), "CD");
-  SetWindowText936(mac1, std::string(300, 'f'));
-  EXPECT_EQ(mac1->text().size(), 300);
+  CWnd* mac1 = MacField(1);
+  EXPECT_FALSE(qobject_cast<QLineEdit*>(qt_input::Widget(mac1))->isReadOnly());
+  mac1->SetFocus();
+  qt_input::Type(mac1, "a1b");
+  EXPECT_EQ(mac1->GetWindowText(), "A1B");
+  mac1->SetWindowText("cd");
+  EXPECT_EQ(mac1->GetWindowText(), "CD");
+  mac1->SetWindowText(std::string(300, 'f'));
+  EXPECT_EQ(mac1->GetWindowText().size(), 300u);
 
-  CListCtrl* list = m_dlg->HostList();
+  const QTableWidget* list = qt_input::Table(m_dlg->HostList());
   EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_TRUE(list->showGrid());
@@ -120,11 +122,12 @@ TEST_F(MainWindowTest, ControlStyles) {
 
 TEST_F(MainWindowTest, HostListColumnsAndRowsOnTop) {
   CListCtrl* list = m_dlg->HostList();
-  ASSERT_EQ(list->columnCount(), 2);
-  EXPECT_EQ(list->horizontalHeaderItem(0)->text(), QString::fromUtf8("IP地址"));
-  EXPECT_EQ(list->horizontalHeaderItem(1)->text(), QString::fromUtf8("MAC地址"));
-  EXPECT_EQ(list->columnWidth(0), 95);
-  EXPECT_EQ(list->columnWidth(1), 115);
+  const QTableWidget* table = qt_input::Table(list);
+  ASSERT_EQ(table->columnCount(), 2);
+  EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QString::fromUtf8("IP地址"));
+  EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QString::fromUtf8("MAC地址"));
+  EXPECT_EQ(list->GetColumnWidth(0), 95);
+  EXPECT_EQ(list->GetColumnWidth(1), 115);
   EXPECT_EQ(list->GetItemCount(), 0);
 
   m_dlg->AddHostRow("198.18.0.1", "00-00-00-00-00-0A");
@@ -139,40 +142,39 @@ TEST_F(MainWindowTest, HostListColumnsAndRowsOnTop) {
     EXPECT_EQ(list->GetItemText(row, 1), expected[row][1]) << row;
   }
   EXPECT_EQ(list->GetItemText(7, 0), "");
-  EXPECT_EQ(list->GetNextSelected(), -1);
-  list->selectRow(1);
-  EXPECT_EQ(list->GetNextSelected(), 1);
-  EXPECT_EQ(list->GetNextSelected(1), -1);
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), -1);
+  list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 1);
+  EXPECT_EQ(list->GetNextItem(1, LVNI_SELECTED), -1);
   list->DeleteAllItems();
   EXPECT_EQ(list->GetItemCount(), 0);
-  EXPECT_EQ(list->columnCount(), 2);
+  EXPECT_EQ(table->columnCount(), 2);
 }
 
 TEST_F(MainWindowTest, TabWalksThePartsOrderAndNeverReachesExit) {
   // Enabled whatever adapters this machine has, so the walk is the template's.
-  for (const auto& child : m_dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    child->setEnabled(true);
+  for (int id = IDC_HOST_LIST; id <= IDC_MAC6; ++id) m_dlg->GetDlgItem(id)->EnableWindow(true);
   const std::vector<int> expected = {IDC_ADAPTER, IDC_DESCRIPTION, IDC_MAC, IDC_TYPE, IDC_ADDRESS,
                                      IDC_MASK, IDC_PROBE, IDC_CLEAR_LIST, IDC_SAVE_LIST,
                                      IDC_LOAD_LIST, IDC_MAC1, IDC_MAC2, IDC_MAC3, IDC_MAC4,
                                      IDC_MAC5, IDC_MAC6, IDC_WAKE, IDC_HOST_LIST};
-  auto idOf = [this](const QWidget* w) {
+  auto idOf = [this](const CWnd* w) {
     for (int id = IDOK; id <= IDC_MAC6; ++id)
       if (w && m_dlg->GetDlgItem(id) == w) return id;
     return 0;
   };
 
   // The window starts with the focus on its first tab stop, the host list.
-  EXPECT_EQ(idOf(QApplication::focusWidget()), IDC_HOST_LIST);
+  EXPECT_EQ(idOf(m_dlg->GetFocus()), IDC_HOST_LIST);
   std::vector<int> walked;
   for (size_t i = 0; i < expected.size(); ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    walked.push_back(idOf(QApplication::focusWidget()));
+    qt_input::KeyToFocus(Qt::Key_Tab);
+    walked.push_back(idOf(m_dlg->GetFocus()));
   }
   EXPECT_EQ(walked, expected);
 
   std::vector<int> framework;
-  QWidget* w = m_dlg->GetDlgItem(IDC_HOST_LIST);
+  CWnd* w = m_dlg->GetDlgItem(IDC_HOST_LIST);
   for (size_t i = 0; i < expected.size(); ++i) {
     w = m_dlg->GetNextDlgTabItem(w);
     framework.push_back(idOf(w));
@@ -181,24 +183,21 @@ TEST_F(MainWindowTest, TabWalksThePartsOrderAndNeverReachesExit) {
 }
 
 TEST_F(MainWindowTest, EnterInMacFieldClicksWake) {
-  auto* wake = qobject_cast<QPushButton*>(m_dlg->GetDlgItem(IDC_WAKE));
   // Cut the handler off: this test checks the key, and sends nothing.
-  QObject::disconnect(wake, &QPushButton::clicked, m_dlg.get(), nullptr);
-  QSignalSpy clicked(wake, &QPushButton::clicked);
+  qt_input::ClickCounter clicked(m_dlg.get(), m_dlg->GetDlgItem(IDC_WAKE));
   for (int k : {1, 6}) {
-    MacField(k)->setFocus();
-    QTest::keyClick(MacField(k), Qt::Key_Return);
+    MacField(k)->SetFocus();
+    qt_input::Key(MacField(k), Qt::Key_Return);
   }
   EXPECT_EQ(clicked.count(), 2);
-  EXPECT_TRUE(m_dlg->isVisible());
+  EXPECT_TRUE(m_dlg->IsWindowVisible());
 }
 
 TEST_F(MainWindowTest, TransferOutRunsNoChangeHandler) {
   // What a change handler would see: whether notifications are dropped.
   std::vector<bool> lockedAtChange;
   for (int k = 1; k <= 6; ++k)
-    QObject::connect(MacField(k), &QLineEdit::textChanged,
-                     [&] { lockedAtChange.push_back(m_dlg->NotificationsLocked()); });
+    qt_input::OnTextChanged(MacField(k), [&] { lockedAtChange.push_back(m_dlg->NotificationsLocked()); });
 
   m_dlg->m_strMac1 = "0A";
   m_dlg->m_strMac2 = "1B";
@@ -208,7 +207,7 @@ TEST_F(MainWindowTest, TransferOutRunsNoChangeHandler) {
   m_dlg->m_strMac6 = "5F";
   EXPECT_TRUE(m_dlg->UpdateData(false));
   EXPECT_EQ(lockedAtChange, std::vector<bool>(6, true));
-  EXPECT_EQ(MacField(6)->text(), "5F");
+  EXPECT_EQ(MacField(6)->GetWindowText(), "5F");
   EXPECT_FALSE(m_dlg->NotificationsLocked());
 
   // Already equal: not touched at all.
@@ -218,21 +217,21 @@ TEST_F(MainWindowTest, TransferOutRunsNoChangeHandler) {
   EXPECT_EQ(lockedAtChange, std::vector<bool>{true});
 
   // Transfer in takes each whole text.
-  MacField(2)->setText("abcdef");
+  MacField(2)->SetWindowText("abcdef");
   m_dlg->UpdateData(true);
   EXPECT_EQ(m_dlg->m_strMac2, "ABCDEF");
   EXPECT_EQ(m_dlg->m_strMac1, "0A");
 
   // A user's typing is not a transfer: its notification goes through.
   lockedAtChange.clear();
-  MacField(4)->setFocus();
-  QTest::keyClick(MacField(4), Qt::Key_X);
+  MacField(4)->SetFocus();
+  qt_input::Key(MacField(4), Qt::Key_X);
   EXPECT_EQ(lockedAtChange, std::vector<bool>{false});
 }
 
 TEST_F(MainWindowTest, MessageBoxCaptionOwnerAndIcon) {
   ObserveBoxes();
-  const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  const std::string exe = qt_input::ProgramStem();
   EXPECT_EQ(AfxGetAppName(), exe);
 
   struct {
@@ -250,27 +249,27 @@ TEST_F(MainWindowTest, MessageBoxCaptionOwnerAndIcon) {
   };
   for (const auto& c : cases) {
     m_boxes.clear();
-    if (c.afx) AfxMessageBox(U8("探测完毕"), c.type);
-    else m_dlg->MessageBox(U8("输入的MAC地址错误"), c.type);
+    if (c.afx) AfxMessageBox(res::str::kProbeDoneMessage, c.type);
+    else m_dlg->MessageBox(res::str::kBadMacMessage, c.type);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].type, c.shown) << "afx " << c.afx << " type " << c.type;
     EXPECT_EQ(m_boxes[0].caption, exe);
     EXPECT_EQ(m_boxes[0].owner, m_dlg.get());
   }
-  EXPECT_EQ(m_boxes[0].text, QString::fromUtf8("探测完毕"));
+  EXPECT_EQ(m_boxes[0].text, "探测完毕");
 
   // While the About box is open over the main window, it owns AfxMessageBox.
   CAboutDlg about(m_dlg.get());
   about.Create();
-  about.open();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+  QtDialog(&about)->open();
+  ASSERT_TRUE(qt_input::WaitExposed(&about));
   m_boxes.clear();
-  AfxMessageBox(U8("探测完毕"));
+  AfxMessageBox(res::str::kProbeDoneMessage);
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0].owner, &about);
-  about.reject();
+  about.OnCancel();
   m_boxes.clear();
-  AfxMessageBox(U8("探测完毕"));
+  AfxMessageBox(res::str::kProbeDoneMessage);
   EXPECT_EQ(m_boxes.at(0).owner, m_dlg.get());
 }
 
@@ -278,8 +277,8 @@ TEST_F(MainWindowTest, RealMessageBoxShowsCaptionIconAndChineseButton) {
   QString title, button;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QWidget* parent = nullptr;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  qt_input::WhenModalShows([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box) return;
     title = box->windowTitle();
     icon = box->icon();
@@ -287,16 +286,16 @@ TEST_F(MainWindowTest, RealMessageBoxShowsCaptionIconAndChineseButton) {
     button = box->buttons().value(0) ? box->buttons().value(0)->text() : QString();
     QTest::keyClick(box, Qt::Key_Escape);
   });
-  EXPECT_EQ(m_dlg->MessageBox(U8("IP地址或掩码不正确"), MB_OK | MB_ICONWARNING), IDOK);
-  EXPECT_EQ(title, AfxGetAppName());
+  EXPECT_EQ(m_dlg->MessageBox(res::str::kBadAddressMessage, MB_OK | MB_ICONWARNING), IDOK);
+  EXPECT_EQ(title.toStdString(), AfxGetAppName());
   EXPECT_EQ(icon, QMessageBox::Warning);
-  EXPECT_EQ(parent, m_dlg.get());
+  EXPECT_EQ(parent, Window());
   EXPECT_EQ(button, QString::fromUtf8("确定"));
 }
 
 TEST_F(MainWindowTest, CtrlCCopiesTheWholeRealBox) {
   const QString dashes = QString(27, u'-') + u'\n';
-  const QString caption = AfxGetAppName();
+  const QString caption = QString::fromStdString(AfxGetAppName());
   auto framed = [&](const char* text, const char* buttons) {
     return dashes + caption + u'\n' + dashes + QString::fromUtf8(text) + u'\n' + dashes +
            QString::fromUtf8(buttons) + u'\n' + dashes;
@@ -309,19 +308,19 @@ TEST_F(MainWindowTest, CtrlCCopiesTheWholeRealBox) {
       {"busy box of Clear list during a sweep",
        [this] {
          g_nProbeIdle = 0;
-         QTest::mouseClick(qobject_cast<QPushButton*>(m_dlg->GetDlgItem(IDC_CLEAR_LIST)), Qt::LeftButton);
+         qt_input::Click(m_dlg->GetDlgItem(IDC_CLEAR_LIST));
          g_nProbeIdle = 1;
        },
        framed("正在探测......\n请等待结束", "确定   ")},
-      {"end of a sweep", [] { AfxMessageBox(kProbeDoneMessage, MB_OK); }, framed("探测完毕", "确定   ")},
-      {"Yes/No box", [] { AfxMessageBox(U8("探测完毕"), MB_YESNO); }, QString()},
+      {"end of a sweep", [] { AfxMessageBox(res::str::kProbeDoneMessage, MB_OK); }, framed("探测完毕", "确定   ")},
+      {"Yes/No box", [] { AfxMessageBox(res::str::kProbeDoneMessage, MB_YESNO); }, QString()},
   };
   for (const auto& c : cases) {
     QApplication::clipboard()->clear();
     QString copied;
     bool sawBox = false;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    qt_input::WhenModalShows([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
       if (!box) return;
       sawBox = true;
       // Where a user's key lands: the box's focused button, which passes it on.
@@ -345,67 +344,70 @@ TEST_F(MainWindowTest, CtrlCCopiesTheWholeRealBox) {
 }
 
 TEST_F(MainWindowTest, AboutCommandOpensAboutBoxModally) {
-  QString caption;
+  std::string caption;
   bool mainBlocked = false;
-  std::vector<QString> texts;
+  std::vector<std::string> texts;
   bool contactDisabled = false;
-  QTimer::singleShot(0, [&] {
-    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+  qt_input::WhenModalShows([&](QWidget* modal) {
+    auto* about = dynamic_cast<CAboutDlg*>(qt_input::ActiveDialog());
     if (!about) return;
-    caption = about->windowTitle();
-    mainBlocked = about->isModal() && about->parentWidget() == m_dlg.get();
-    for (QLabel* label : about->findChildren<QLabel*>()) {
-      texts.push_back(label->text());
-      if (label->text() == QString::fromUtf8("欢迎反馈")) contactDisabled = !label->isEnabled();
+    caption = Utf8(about->GetWindowText());
+    mainBlocked = modal->isModal() && modal->parentWidget() == Window();
+    for (QLabel* label : modal->findChildren<QLabel*>()) {
+      const CWnd* control = qt_input::ControlOf(about, label);
+      texts.push_back(Utf8(control->GetWindowText()));
+      if (texts.back() == "欢迎反馈") contactDisabled = !control->IsWindowEnabled();
     }
-    QTest::keyClick(about, Qt::Key_Return);
+    QTest::keyClick(modal, Qt::Key_Return);
   });
   // The low four bits are the window manager's and do not matter.
   m_dlg->OnSysCommand(IDM_ABOUTBOX | 0x3, 0);
-  EXPECT_EQ(caption, QString::fromUtf8("关于 Marisell1.5"));
+  EXPECT_EQ(caption, "关于 Marisell1.5");
   EXPECT_TRUE(mainBlocked);
   EXPECT_TRUE(contactDisabled);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), QString::fromUtf8("Tolvane 1.5 版")), texts.end());
-  EXPECT_TRUE(m_dlg->isVisible());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Tolvane 1.5 版"), texts.end());
+  EXPECT_TRUE(m_dlg->IsWindowVisible());
 }
 
 TEST_F(MainWindowTest, ContextMenuAboutItemOpensAboutBox) {
   QString item;
-  QString aboutCaption;
+  std::string aboutCaption;
   QTimer::singleShot(50, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || menu->actions().isEmpty()) return;
     item = menu->actions().value(0)->text();
-    QTimer::singleShot(50, [&] {
-      if (auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
-        aboutCaption = about->windowTitle();
-        QTest::keyClick(about, Qt::Key_Escape);
-      }
-    });
+    qt_input::WhenModalShows(
+        [&](QWidget* modal) {
+          if (auto* about = dynamic_cast<CAboutDlg*>(qt_input::ActiveDialog())) {
+            aboutCaption = Utf8(about->GetWindowText());
+            QTest::keyClick(modal, Qt::Key_Escape);
+          }
+        },
+        50);
     QTest::keyClick(menu, Qt::Key_A);  // the item's mnemonic
   });
-  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), m_dlg->mapToGlobal(QPoint(300, 300)));
-  QApplication::sendEvent(m_dlg.get(), &event);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), Window()->mapToGlobal(QPoint(300, 300)));
+  QApplication::sendEvent(Window(), &event);
   EXPECT_EQ(item, QString::fromUtf8("关于 Tolvane(&A)..."));
-  EXPECT_EQ(aboutCaption, QString::fromUtf8("关于 Marisell1.5"));
+  EXPECT_EQ(aboutCaption, "关于 Marisell1.5");
 }
 
 TEST_F(MainWindowTest, MinimisedWindowPaintsItsIconCentred) {
-  m_dlg->showMinimized();
-  ASSERT_TRUE(m_dlg->isMinimized());
-  const QImage image = m_dlg->grab().toImage();
+  m_dlg->ShowWindow(SW_MINIMIZE);
+  ASSERT_TRUE(m_dlg->IsIconic());
+  const QImage image = Window()->grab().toImage();
   // The icon's blue tile at the centre of the client area, window colour around it.
   const QPoint centre((image.width() - 32 + 1) / 2 + 4, (image.height() - 32 + 1) / 2 + 16);
   const QColor inside = image.pixelColor(centre);
   EXPECT_GT(inside.blue(), inside.red() + 60) << inside.name().toStdString();
-  EXPECT_EQ(image.pixelColor(10, 10), m_dlg->palette().window().color());
-  m_dlg->showNormal();
+  EXPECT_EQ(image.pixelColor(10, 10), Window()->palette().window().color());
+  m_dlg->ShowWindow(SW_RESTORE);
 }
 
 TEST(AboutBoxTest, EnterAndEscapeBothClose) {
   for (auto [key, result] : {std::pair{Qt::Key_Return, IDOK}, std::pair{Qt::Key_Escape, IDCANCEL}}) {
     CAboutDlg about;
-    QTimer::singleShot(0, [&about, key = key] { QTest::keyClick(&about, key); });
+    QTimer::singleShot(0, [&about, key = key] { qt_input::Key(&about, key); });
     EXPECT_EQ(about.DoModal(), result);
   }
 }
@@ -414,12 +416,12 @@ TEST(MainWindowCloseTest, EscapeAndExitEndTheModalLoop) {
   CTolvaneDlg::SetRevealAnimated(false);
   {
     CTolvaneDlg dlg;
-    QTimer::singleShot(0, [&dlg] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg, Qt::Key_Escape); });
+    QTimer::singleShot(0, [&dlg] { qt_input::KeyToFocus(Qt::Key_Escape, &dlg); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
   {
     CTolvaneDlg dlg;
-    QTimer::singleShot(0, [&dlg] { qobject_cast<QPushButton*>(dlg.GetDlgItem(IDCANCEL))->click(); });
+    QTimer::singleShot(0, [&dlg] { qt_input::Click(dlg.GetDlgItem(IDCANCEL)); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
 }
@@ -443,7 +445,7 @@ TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne
     SetArpFallbackReason(c.reason);
     CTolvaneDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    EXPECT_EQ(dlg.GetDlgItem(IDC_PROBE)->toolTip().toStdString(), c.tip + path) << c.reason;
+    EXPECT_EQ(Utf8(dlg.GetDlgItem(IDC_PROBE)->GetToolTip()), c.tip + path) << c.reason;
   }
   SetArpFallbackReason("");
 }
@@ -514,30 +516,37 @@ TEST(FrameworkTest, MulDivRoundsHalfAwayFromZero) {
 }
 
 TEST(FrameworkTest, CodePage936AtTheBoundary) {
-  const std::string bytes = U8("唤醒");
+  const std::string bytes = Utf8ToCp936("唤醒");
   EXPECT_EQ(bytes, "\xBB\xBD\xD0\xD1");
-  EXPECT_EQ(FromCp936(bytes), QString::fromUtf8("唤醒"));
-  EXPECT_EQ(ToCp936(QString()), "");
+  EXPECT_EQ(Cp936ToUtf8(bytes), "唤醒");
+  EXPECT_EQ(Utf8ToCp936(""), "");
+  // The generated texts are the same bytes.
+  EXPECT_EQ(std::string(res::str::kWakeButton), bytes);
+  EXPECT_EQ(Utf8(res::str::kBusyMessage), "正在探测......\n请等待结束");
 }
 
-TEST(ControlsTest, SortedComboBoxKeepsNoSelectionAndRaisesNoNotification) {
-  CComboBox box;
-  QSignalSpy activated(&box, &QComboBox::activated);
+TEST_F(MainWindowTest, SortedComboBoxKeepsNoSelectionAndRaisesNoNotification) {
+  // The address box, emptied: a sorted drop-down list like every one.
+  CComboBox* box = m_dlg->m_addressBox;
+  box->ResetContent();
+  int notified = 0;
+  QObject::connect(static_cast<QComboBox*>(qt_input::Widget(box)), &QComboBox::activated, [&] { ++notified; });
   struct {
     const char* text;
     int at;
   } adds[] = {{"eth1", 0}, {"Bridge0", 0}, {"ETH0", 1}, {"wlan0", 3}, {"eth1", 3}};
-  for (const auto& add : adds) EXPECT_EQ(box.AddString(add.text), add.at) << add.text;
-  EXPECT_EQ(box.GetCount(), 5);
-  EXPECT_EQ(box.GetCurSel(), -1);
-  EXPECT_EQ(box.GetWindowText936(), "");
-  box.SetCurSel(1);
-  EXPECT_EQ(box.GetWindowText936(), "ETH0");
-  box.SetCurSel(99);
-  EXPECT_EQ(box.GetCurSel(), -1);
-  EXPECT_EQ(activated.count(), 0);
-  box.ResetContent();
-  EXPECT_EQ(box.GetCount(), 0);
+  for (const auto& add : adds) EXPECT_EQ(box->AddString(add.text), add.at) << add.text;
+  EXPECT_EQ(box->GetCount(), 5);
+  EXPECT_EQ(box->GetCurSel(), -1);
+  EXPECT_EQ(box->GetWindowText(), "");
+  box->SetCurSel(1);
+  EXPECT_EQ(box->GetWindowText(), "ETH0");
+  EXPECT_EQ(box->GetLBText(3), "eth1");
+  box->SetCurSel(99);
+  EXPECT_EQ(box->GetCurSel(), -1);
+  EXPECT_EQ(notified, 0);
+  box->ResetContent();
+  EXPECT_EQ(box->GetCount(), 0);
 }
 
 }  // namespace
