@@ -49,7 +49,17 @@ BaseUnits DialogBaseUnits(const QFont& font) {
                               fm.height());
 }
 
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void InitIconResources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(icons);
+    return true;
+  }();
+  (void)done;
+}
+
 QIcon LoadIconResource(int id) {
+  InitIconResources();
   QIcon icon;
   if (id == IDR_MAINFRAME) {
     icon.addFile(":/res/icon128_16.png", QSize(16, 16));
