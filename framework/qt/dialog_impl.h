@@ -21,8 +21,9 @@
 class CDialog;
 class CWnd;
 
-// A real or observed message box owned by `owner` (message_box_qt.cpp).
-int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type);
+// A real or observed message box owned by `owner`; a real one sits over
+// `parent` when given (message_box_qt.cpp).
+int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidget* parent = nullptr);
 
 class DialogImpl : public QDialog {
   Q_OBJECT

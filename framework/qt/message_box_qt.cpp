@@ -72,12 +72,12 @@ class CopyableMessageBox : public QMessageBox {
 }  // namespace
 
 // Shared by CDialog::MessageBox and AfxMessageBox.
-int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type) {
+int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidget* parent) {
   const QString text = FromCp936(text936);
   const MessageBoxCall call{owner, AfxGetAppName(), text.toStdString(), type};
   if (g_boxObserver) return g_boxObserver(call);
 
-  CopyableMessageBox box(QtWidget(owner));
+  CopyableMessageBox box(parent ? parent : QtWidget(owner));
   box.setWindowTitle(QString::fromStdString(call.caption));
   box.setText(text);
   switch (call.icon()) {
@@ -116,16 +116,19 @@ int AfxMessageBox(const std::string& text936, unsigned type) {
   }
   CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
   CWnd* owner = main;
-  // The main window's last active pop-up: a modal dialog of its own over it.
-  if (auto* modal = dynamic_cast<DialogImpl*>(QApplication::activeModalWidget()); modal && main) {
+  QWidget* parent = QtWidget(main);
+  // The main window's last active pop-up: a modal window of its own over it,
+  // a dialog or another box (which the record can only name by its owner).
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && main) {
     for (const QWidget* w = modal; w; w = w->parentWidget()) {
       if (w == QtWidget(main)) {
-        owner = modal->Owner();
+        parent = modal;
+        if (auto* dialog = dynamic_cast<DialogImpl*>(modal)) owner = dialog->Owner();
         break;
       }
     }
   }
-  return ShowMessageBox(owner, text936, type);
+  return ShowMessageBox(owner, text936, type, parent);
 }
 
 void SetMessageBoxObserver(std::function<int(const MessageBoxCall&)> observer) {
