@@ -2,10 +2,9 @@
 // The About box (template 100): the program's name, version and a line on
 // what it is. No members, no bindings, no handlers of its own.
 
-#include "app/framework.h"
+#include "framework/afxwin.h"
 
 class CAboutDlg : public CDialog {
-  Q_OBJECT
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  explicit CAboutDlg(CWnd* pParent = nullptr);
 };

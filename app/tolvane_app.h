@@ -2,7 +2,7 @@
 // The application object: runs the main window as a modal dialog and ends
 // the program when it closes.
 
-#include "app/framework.h"
+#include "framework/afxwin.h"
 
 class CTolvaneApp : public CWinApp {
  public:

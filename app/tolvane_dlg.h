@@ -10,18 +10,12 @@
 #include <memory>
 #include <string>
 
-#include <QIcon>
-#include <QLineEdit>
-#include <QPushButton>
-
-#include "app/controls.h"
-#include "app/framework.h"
+#include "framework/afxwin.h"
 #include "platform/adapters.h"
 
 class CTolvaneDlg : public CDialog {
-  Q_OBJECT
  public:
-  explicit CTolvaneDlg(QWidget* parent = nullptr);
+  explicit CTolvaneDlg(CWnd* pParent = nullptr);
   ~CTolvaneDlg() override;
 
   // Puts a row at the top: address in column 0, then mac in column 1.
@@ -36,11 +30,14 @@ class CTolvaneDlg : public CDialog {
 
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
+  // Stops the sweep before the window goes, whichever way it closes
+  // (Escape, Exit, the close box: all end here).
+  void EndDialog(int result) override;
 
   // Window events (this file's own).
-  void OnSysCommand(unsigned nID, long lParam);
-  void OnPaint();
-  QIcon OnQueryDragIcon();
+  void OnSysCommand(unsigned nID, long lParam) override;
+  void OnPaint() override;
+  HICON OnQueryDragIcon();
 
   // Adapter panel (discovery/adapter_panel.cpp).
   void StartAdapterPanel();
@@ -60,17 +57,20 @@ class CTolvaneDlg : public CDialog {
   void OnClearList();
   void OnSaveList();
   void OnLoadList();
+  // During a sweep: shows the busy message and returns true, and the
+  // command must do nothing more (discovery/probe_command.cpp).
+  bool RefuseWhileProbing();
 
   std::unique_ptr<platform::AdapterList> m_pAdapterInfo;
   const platform::AdapterInfo* m_pCurAdapter = nullptr;
   uint32_t m_ulAdapterInfoSize = 0;
-  QIcon m_hIcon;
+  HICON m_hIcon;
   CComboBox* m_adapterBox = nullptr;
   CComboBox* m_addressBox = nullptr;
-  QLineEdit* m_descriptionField = nullptr;
-  QLineEdit* m_macField = nullptr;
-  QLineEdit* m_typeField = nullptr;
-  QLineEdit* m_maskField = nullptr;
+  CEdit* m_descriptionField = nullptr;
+  CEdit* m_macField = nullptr;
+  CEdit* m_typeField = nullptr;
+  CEdit* m_maskField = nullptr;
   CListCtrl* m_hostList = nullptr;
   std::string m_strMac1;
   std::string m_strMac2;
@@ -78,20 +78,14 @@ class CTolvaneDlg : public CDialog {
   std::string m_strMac4;
   std::string m_strMac5;
   std::string m_strMac6;
-  QPushButton* m_saveButton = nullptr;
-  QPushButton* m_loadButton = nullptr;
+  CButton* m_saveButton = nullptr;
+  CButton* m_loadButton = nullptr;
   WorkerThread m_probeThread;
 
-  // Stops the sweep before the window goes, whichever way it closes
-  // (Escape, Exit, the close box: all end here through EndDialog).
-  void done(int r) override;
-
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool OnEvent(int id, int code) override;  // app/tolvane_dlg_events.cpp
 
  private:
-  void ConnectEventTable();  // app/tolvane_dlg_events.cpp
   void Reveal();
   void StopProbe();
 };

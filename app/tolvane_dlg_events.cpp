@@ -1,72 +1,33 @@
 // The main window's event table: which control notification runs which
-// handler, in one declarative table, connected in one place. Every
-// notification is dropped while UpdateData runs. Window events (the About
+// handler, in one declarative table. The backend raises the notifications;
+// every one is dropped while UpdateData runs. Window events (the About
 // command, paint, the drag icon) are the window's own overrides.
-
-#include <QLineEdit>
-#include <QPushButton>
 
 #include "app/tolvane_dlg.h"
 #include "res/resource.h"
 
 namespace {
 
-enum class Notify {
-  kSelChange,    // combo box: the user chose an item (CBN_SELCHANGE)
-  kClicked,      // button (BN_CLICKED)
-  kChange,       // edit: its text changed, also when set by the program (EN_CHANGE)
-  kItemChanged,  // list view: the selected row changed, not rows added or deleted (LVN_ITEMCHANGED)
-};
+using Dlg = CTolvaneDlg;
 
-struct EventEntry {
-  int id;
-  Notify kind;
-  void (CTolvaneDlg::*handler)() = nullptr;
-  void (CTolvaneDlg::*handlerWithField)(int) = nullptr;
-  int field = 0;
-};
-
-const EventEntry kEventTable[] = {
-    {IDC_ADAPTER, Notify::kSelChange, &CTolvaneDlg::OnSelchangeAdapter},
-    {IDC_ADDRESS, Notify::kSelChange, &CTolvaneDlg::OnSelchangeAddress},
-    {IDC_PROBE, Notify::kClicked, &CTolvaneDlg::OnProbe},
-    {IDC_MAC1, Notify::kChange, nullptr, &CTolvaneDlg::OnChangeMacField, 1},
-    {IDC_MAC2, Notify::kChange, nullptr, &CTolvaneDlg::OnChangeMacField, 2},
-    {IDC_MAC3, Notify::kChange, nullptr, &CTolvaneDlg::OnChangeMacField, 3},
-    {IDC_MAC4, Notify::kChange, nullptr, &CTolvaneDlg::OnChangeMacField, 4},
-    {IDC_MAC5, Notify::kChange, nullptr, &CTolvaneDlg::OnChangeMacField, 5},
-    {IDC_MAC6, Notify::kChange, nullptr, &CTolvaneDlg::OnChangeMacField, 6},
-    {IDC_HOST_LIST, Notify::kItemChanged, &CTolvaneDlg::OnItemchangedHostList},
-    {IDC_WAKE, Notify::kClicked, &CTolvaneDlg::OnWake},
-    {IDC_CLEAR_LIST, Notify::kClicked, &CTolvaneDlg::OnClearList},
-    {IDC_SAVE_LIST, Notify::kClicked, &CTolvaneDlg::OnSaveList},
-    {IDC_LOAD_LIST, Notify::kClicked, &CTolvaneDlg::OnLoadList},
+const EventEntry<Dlg> kEventTable[] = {
+    OnSelChange(IDC_ADAPTER, &Dlg::OnSelchangeAdapter),
+    OnSelChange(IDC_ADDRESS, &Dlg::OnSelchangeAddress),
+    OnClicked(IDC_PROBE, &Dlg::OnProbe),
+    OnChange(IDC_MAC1, &Dlg::OnChangeMacField, 1),
+    OnChange(IDC_MAC2, &Dlg::OnChangeMacField, 2),
+    OnChange(IDC_MAC3, &Dlg::OnChangeMacField, 3),
+    OnChange(IDC_MAC4, &Dlg::OnChangeMacField, 4),
+    OnChange(IDC_MAC5, &Dlg::OnChangeMacField, 5),
+    OnChange(IDC_MAC6, &Dlg::OnChangeMacField, 6),
+    // Only a change of which row is selected: not rows added or deleted.
+    OnItemChanged(IDC_HOST_LIST, &Dlg::OnItemchangedHostList),
+    OnClicked(IDC_WAKE, &Dlg::OnWake),
+    OnClicked(IDC_CLEAR_LIST, &Dlg::OnClearList),
+    OnClicked(IDC_SAVE_LIST, &Dlg::OnSaveList),
+    OnClicked(IDC_LOAD_LIST, &Dlg::OnLoadList),
 };
 
 }  // namespace
 
-void CTolvaneDlg::ConnectEventTable() {
-  for (const EventEntry& entry : kEventTable) {
-    QWidget* control = GetDlgItem(entry.id);
-    if (!control) continue;
-    auto dispatch = [this, entry] {
-      if (NotificationsLocked()) return;
-      if (entry.handler) (this->*entry.handler)();
-      else (this->*entry.handlerWithField)(entry.field);
-    };
-    switch (entry.kind) {
-      case Notify::kSelChange:
-        connect(static_cast<QComboBox*>(control), &QComboBox::activated, this, dispatch);
-        break;
-      case Notify::kClicked:
-        connect(static_cast<QPushButton*>(control), &QPushButton::clicked, this, dispatch);
-        break;
-      case Notify::kChange:
-        connect(static_cast<QLineEdit*>(control), &QLineEdit::textChanged, this, dispatch);
-        break;
-      case Notify::kItemChanged:
-        connect(static_cast<CListCtrl*>(control), &CListCtrl::SelectionChanged, this, dispatch);
-        break;
-    }
-  }
-}
+bool CTolvaneDlg::OnEvent(int id, int code) { return DispatchEvent(*this, kEventTable, id, code); }

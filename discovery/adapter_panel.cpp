@@ -4,21 +4,12 @@
 // the mask field always belong to the current adapter, since the sweep takes
 // its subnet from them. Each item of both boxes keeps the index of its entry:
 // a name code page 936 cannot hold ("ñ0" shows as "?0") or an address shown
-// twice still leads to its own adapter or mask.
+// twice still leads to its own adapter or mask. Adapter names and
+// descriptions come from the system as UTF-8; the panel holds code page 936.
 
-#include <QString>
-
-#include "app/codepage.h"
 #include "app/tolvane_dlg.h"
 #include "discovery/adapter_view.h"
 #include "discovery/mac_text.h"
-
-namespace {
-
-// Adapter names and descriptions come from the OS as UTF-8; the boxes hold code page 936.
-std::string To936(const std::string& utf8) { return ToCp936(QString::fromStdString(utf8)); }
-
-}  // namespace
 
 void CTolvaneDlg::StartAdapterPanel() {
   m_pAdapterInfo = std::make_unique<platform::AdapterList>();
@@ -27,10 +18,10 @@ void CTolvaneDlg::StartAdapterPanel() {
   // is worth a message: the disabled box says it.
   if (!status.ok() || m_pAdapterInfo->empty()) {
     m_pAdapterInfo->clear();
-    m_adapterBox->setEnabled(false);
+    m_adapterBox->EnableWindow(false);
   } else {
     for (size_t i = 0; i < m_pAdapterInfo->size(); ++i) {
-      const int row = m_adapterBox->AddString(To936((*m_pAdapterInfo)[i].name));
+      const int row = m_adapterBox->AddString(Utf8ToCp936((*m_pAdapterInfo)[i].name));
       m_adapterBox->SetItemData(row, i);
     }
   }
@@ -43,16 +34,16 @@ void CTolvaneDlg::OnSelchangeAdapter() {
   m_pCurAdapter = m_pAdapterInfo && chosen < m_pAdapterInfo->size() ? &(*m_pAdapterInfo)[chosen] : nullptr;
   if (m_pCurAdapter == nullptr) {
     // Nothing may stay on show that a sweep could take for this adapter's subnet.
-    m_descriptionField->clear();
-    m_macField->clear();
-    m_typeField->clear();
+    m_descriptionField->SetWindowText("");
+    m_macField->SetWindowText("");
+    m_typeField->SetWindowText("");
     m_addressBox->ResetContent();
-    m_maskField->clear();
+    m_maskField->SetWindowText("");
     return;
   }
 
-  SetWindowText936(m_descriptionField, To936(m_pCurAdapter->description));
-  SetWindowText936(m_macField, FormatMacText(m_pCurAdapter->mac));
+  m_descriptionField->SetWindowText(Utf8ToCp936(m_pCurAdapter->description));
+  m_macField->SetWindowText(FormatMacText(m_pCurAdapter->mac));
 
   m_addressBox->ResetContent();
   const std::vector<platform::AdapterAddress>& entries = m_pCurAdapter->addresses;
@@ -62,17 +53,15 @@ void CTolvaneDlg::OnSelchangeAdapter() {
     m_addressBox->SetItemData(row, i);
   }
 
-  if (const char* typeName = AdapterTypeName(m_pCurAdapter->type)) {
-    m_typeField->setText(QString::fromUtf8(typeName));
-  }
+  if (const char* typeName = AdapterTypeName(m_pCurAdapter->type)) m_typeField->SetWindowText(typeName);
 
   m_addressBox->SetCurSel(0);
   OnSelchangeAddress();
 }
 
 void CTolvaneDlg::OnSelchangeAddress() {
-  std::string address = m_addressBox->GetWindowText936();
-  m_maskField->clear();
+  std::string address = m_addressBox->GetWindowText();
+  m_maskField->SetWindowText("");
   if (m_pCurAdapter == nullptr) return;
 
   const platform::AdapterAddress* entry = nullptr;
@@ -82,5 +71,5 @@ void CTolvaneDlg::OnSelchangeAddress() {
   } else {
     entry = FindAddress(*m_pCurAdapter, address);
   }
-  if (entry != nullptr) SetWindowText936(m_maskField, entry->mask);
+  if (entry != nullptr) m_maskField->SetWindowText(entry->mask);
 }

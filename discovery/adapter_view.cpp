@@ -3,22 +3,24 @@
 
 #include "discovery/adapter_view.h"
 
+#include "res/strings936.h"
+
 const char* AdapterTypeName(uint32_t type) {
   switch (type) {
     case platform::kAdapterOther:
-      return "其他类型适配器";
+      return res::str::kTypeOther;
     case platform::kAdapterEthernet:
-      return "以太网适配器";
+      return res::str::kTypeEthernet;
     case platform::kAdapterTokenRing:
-      return "令牌环适配器";
+      return res::str::kTypeTokenRing;
     case platform::kAdapterFddi:
-      return "FDDI(光线分布数据接口)适配器";
+      return res::str::kTypeFddi;
     case platform::kAdapterPpp:
-      return "PPP(点到点协议)适配器";
+      return res::str::kTypePpp;
     case platform::kAdapterLoopback:
-      return "环回适配器";
+      return res::str::kTypeLoopback;
     case platform::kAdapterSlip:
-      return "Slip(串行线路接口协议)适配器";
+      return res::str::kTypeSlip;
     default:
       return nullptr;
   }

@@ -7,7 +7,7 @@
 
 #include "platform/adapters.h"
 
-// The panel's text for an interface-type number (UTF-8), or nullptr for a
+// The panel's text for an interface-type number (code page 936), or nullptr for a
 // type the table does not name: the type field then keeps what it shows.
 const char* AdapterTypeName(uint32_t type);
 

@@ -14,11 +14,6 @@ extern std::atomic<int> g_nProbeIdle;
 extern std::atomic<uint32_t> g_dwProbeAddress;
 extern std::atomic<uint32_t> g_dwProbeMask;
 
-// "正在探测......\n请等待结束" in code page 936: shown with the warning icon when
-// Probe, Clear list, Save list or Load list is given during a sweep.
-inline constexpr char kBusyMessage[] =
-    "\xd5\xfd\xd4\xda\xcc\xbd\xb2\xe2......\n\xc7\xeb\xb5\xc8\xb4\xfd\xbd\xe1\xca\xf8";
-
 // Why start-up could not open the raw ARP socket ("call: reason", in the
 // locale's encoding); empty when it could. Set by main before the window
 // exists, read by the window for the Probe button's tooltip.

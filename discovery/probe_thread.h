@@ -24,9 +24,6 @@ class HostRowSink {
   virtual void ShowProbeDone() = 0;
 };
 
-// "探测完毕" in code page 936.
-inline constexpr char kProbeDoneMessage[] = "\xcc\xbd\xb2\xe2\xcd\xea\xb1\xcf";
-
 // Sweeps the range of g_dwProbeAddress and g_dwProbeMask, starting from an
 // empty host list. A stop request ends it early (within about 50 ms) without
 // touching the sink again, and without the completion message. Returns 1.

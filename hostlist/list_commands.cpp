@@ -4,37 +4,21 @@
 // the other is using; both come back on every path. Rows cross as code page
 // 936 bytes; the file format and its safe replacement live in host_file.
 
-#include <QString>
 #include <string>
 #include <vector>
 
-#include "app/codepage.h"
 #include "app/tolvane_dlg.h"
-#include "discovery/probe_state.h"
 #include "hostlist/host_file.h"
-
-namespace {
-
-// "保存列表失败：" in code page 936.
-constexpr char kSaveFailedPrefix[] = "\xb1\xa3\xb4\xe6\xc1\xd0\xb1\xed\xca\xa7\xb0\xdc\xa3\xba";
-
-bool ProbeIdle() { return g_nProbeIdle.load() == 1; }
-
-}  // namespace
+#include "res/strings936.h"
 
 void CTolvaneDlg::OnClearList() {
-  if (!ProbeIdle()) {
-    MessageBox(kBusyMessage, MB_ICONWARNING);
-    return;
-  }
+  if (RefuseWhileProbing()) return;
   m_hostList->DeleteAllItems();
 }
 
 void CTolvaneDlg::OnSaveList() {
-  m_loadButton->setEnabled(false);
-  if (!ProbeIdle()) {
-    MessageBox(kBusyMessage, MB_ICONWARNING);
-  } else {
+  m_loadButton->EnableWindow(false);
+  if (!RefuseWhileProbing()) {
     std::vector<hostlist::HostEntry> rows;
     const int count = m_hostList->GetItemCount();
     rows.reserve(static_cast<std::size_t>(count));
@@ -44,18 +28,15 @@ void CTolvaneDlg::OnSaveList() {
     platform::Status status = hostlist::SaveHostFile(hostlist::kHostFileName, rows);
     if (!status.ok()) {
       // The system's reason comes in the locale's encoding, not necessarily 936.
-      MessageBox(kSaveFailedPrefix + ToCp936(QString::fromLocal8Bit(status.reason())),
-                 MB_OK | MB_ICONERROR);
+      MessageBox(res::str::kSaveFailedPrefix + LocalToCp936(status.reason()), MB_OK | MB_ICONERROR);
     }
   }
-  m_loadButton->setEnabled(true);
+  m_loadButton->EnableWindow(true);
 }
 
 void CTolvaneDlg::OnLoadList() {
-  m_saveButton->setEnabled(false);
-  if (!ProbeIdle()) {
-    MessageBox(kBusyMessage, MB_ICONWARNING);
-  } else {
+  m_saveButton->EnableWindow(false);
+  if (!RefuseWhileProbing()) {
     m_hostList->DeleteAllItems();
     // A file that cannot be opened leaves the list empty, without a message.
     std::vector<hostlist::HostEntry> rows;
@@ -63,5 +44,5 @@ void CTolvaneDlg::OnLoadList() {
     // Each row goes to the top, so the list shows the file in reverse.
     for (const hostlist::HostEntry& row : rows) AddHostRow(row.address, row.mac);
   }
-  m_saveButton->setEnabled(true);
+  m_saveButton->EnableWindow(true);
 }

@@ -3,7 +3,8 @@
 // control's ID, kind, text, dialog-unit rectangle and style, in template
 // order, which is also the tab order. The windows build their controls from
 // these tables only, so positions, sizes, IDs and texts have one source.
-// Also the string table (string 101). Qt-free.
+// Also the string table (string 101). Texts are code page 936 bytes
+// (res/strings.txt); no toolkit.
 
 #include <span>
 #include <string_view>
@@ -45,16 +46,16 @@ enum WindowStyle : unsigned {
 struct ControlTemplate {
   int id;              // IDC_STATIC when the control has none
   ControlKind kind;
-  const char* text;    // UTF-8; for an icon control, the icon's resource ID as text
+  const char* text;    // code page 936; for an icon control, the icon's resource ID as text
   int x, y, cx, cy;    // dialog units
   unsigned style;      // ControlStyle bits
 };
 
 struct DialogTemplate {
   int id;
-  const char* caption;  // UTF-8
+  const char* caption;  // code page 936
   int cx, cy;           // client size, dialog units
-  const char* fontFace; // UTF-8
+  const char* fontFace; // code page 936
   int pointSize;
   unsigned style;       // WindowStyle bits
   std::span<const ControlTemplate> controls;
@@ -63,7 +64,7 @@ struct DialogTemplate {
 // REQUIRES: id is IDD_ABOUTBOX or IDD_TOLVANE_DIALOG; otherwise nullptr.
 const DialogTemplate* FindDialogTemplate(int id);
 
-// String table entry as UTF-8; empty when there is none.
+// String table entry in code page 936; empty when there is none.
 std::string_view LoadStringResource(int id);
 
 }  // namespace res

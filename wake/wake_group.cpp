@@ -4,26 +4,9 @@
 
 #include <algorithm>
 
-#include <QApplication>
-#include <QLineEdit>
-
-#include "app/codepage.h"
 #include "app/tolvane_dlg.h"
+#include "res/strings936.h"
 #include "wake/wake_packet.h"
-
-namespace {
-
-// The direct child of dlg that holds the keyboard focus (a list's viewport
-// or a combo box's editor counts as the control itself); nullptr if none.
-QWidget* FocusedControl(const QWidget* dlg) {
-  QWidget* w = QApplication::focusWidget();
-  while (w && w->parentWidget() != dlg) w = w->parentWidget();
-  return w;
-}
-
-std::string Text936(const char* utf8) { return ToCp936(QString::fromUtf8(utf8)); }
-
-}  // namespace
 
 void CTolvaneDlg::OnChangeMacField(int k) {
   UpdateData(true);
@@ -31,13 +14,11 @@ void CTolvaneDlg::OnChangeMacField(int k) {
                                 &m_strMac4, &m_strMac5, &m_strMac6};
   if (k < 1 || k > 6 || texts[k - 1]->size() != 2) return;
 
-  QWidget* next = GetNextDlgTabItem(FocusedControl(this));
+  CWnd* next = GetNextDlgTabItem(GetFocus());
   if (!next) return;
-  next->setFocus(Qt::OtherFocusReason);
+  next->SetFocus();
   // The first 1024 characters: the whole text of anything a byte field holds.
-  if (auto* edit = qobject_cast<QLineEdit*>(next)) {
-    edit->setSelection(0, static_cast<int>(std::min<qsizetype>(1024, edit->text().size())));
-  }
+  if (auto* edit = dynamic_cast<CEdit*>(next)) edit->SetSel(0, 1024);
 }
 
 void CTolvaneDlg::OnWake() {
@@ -48,13 +29,11 @@ void CTolvaneDlg::OnWake() {
     case WakeResult::kSent:
       break;
     case WakeResult::kInvalidEntry:
-      MessageBox(Text936("输入的MAC地址错误"), MB_OK);
+      MessageBox(res::str::kBadMacMessage, MB_OK);
       break;
     case WakeResult::kSendFailed:
       // A send that failed is said so, never passed off as a wake-up sent.
-      MessageBox(Text936("发送唤醒数据包失败：") +
-                     ToCp936(QString::fromLocal8Bit(result.status.reason())),
-                 MB_OK | MB_ICONERROR);
+      MessageBox(res::str::kWakeFailedPrefix + LocalToCp936(result.status.reason()), MB_OK | MB_ICONERROR);
       break;
   }
 }
@@ -62,7 +41,7 @@ void CTolvaneDlg::OnWake() {
 void CTolvaneDlg::OnItemchangedHostList() {
   // With no row selected (a click on empty space, or the deselection half of
   // a change of rows) the fields are emptied.
-  const int row = m_hostList->GetNextSelected(-1);
+  const int row = m_hostList->GetNextItem(-1, LVNI_SELECTED);
   std::string mac = row >= 0 ? m_hostList->GetItemText(row, 1) : std::string();
   mac.erase(std::remove(mac.begin(), mac.end(), '-'), mac.end());
 

@@ -4,13 +4,12 @@
 // it beside ::testing::Test and reaches the window and the boxes as m_dlg and
 // m_boxes; CloseWindow (or the destructor) undoes what OpenWindow set up.
 
-#include <QTest>
-
 #include <memory>
 #include <vector>
 
-#include "app/framework.h"
 #include "app/tolvane_dlg.h"
+#include "framework/afxwin.h"
+#include "tests/common/qt_input.h"
 
 namespace testing_support {
 
@@ -27,11 +26,12 @@ class DialogHarness {
 
   // Creates the window and waits until it is on screen; false when it never is.
   [[nodiscard]] bool OpenWindow(MainWindow role = MainWindow::kSet) {
+    CTolvaneDlg::SetRevealAnimated(false);
     m_dlg = std::make_unique<CTolvaneDlg>();
     if (!m_dlg->Create()) return false;
     if (role == MainWindow::kSet) AfxGetApp()->m_pMainWnd = m_dlg.get();
-    m_dlg->activateWindow();
-    return QTest::qWaitForWindowExposed(m_dlg.get());
+    m_dlg->ShowWindow(SW_SHOW);
+    return qt_input::WaitExposed(m_dlg.get());
   }
 
   // From now on every box is appended to m_boxes and answers IDOK.

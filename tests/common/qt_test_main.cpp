@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/framework.h"
 #include "app/tolvane_dlg.h"
+#include "framework/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -13,13 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include <QPushButton>
-#include <QTest>
-
-#include "app/codepage.h"
 #include "app/tolvane_dlg.h"
 #include "discovery/probe_state.h"
+#include "tests/common/dialog_harness.h"
 #include "tests/common/ordinary_user.h"
+#include "tests/common/qt_input.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +40,7 @@ struct SeenBox {
   bool loadEnabled;
 };
 
-class ListCommandsTest : public ::testing::Test {
+class ListCommandsTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   void SetUp() override {
     std::random_device seed;
@@ -51,32 +49,28 @@ class ListCommandsTest : public ::testing::Test {
     fs::create_directories(m_dir);
     fs::current_path(m_dir);
 
-    CTolvaneDlg::SetRevealAnimated(false);
-    m_dlg = std::make_unique<CTolvaneDlg>();
-    ASSERT_TRUE(m_dlg->Create());
-    m_dlg->show();
+    ASSERT_TRUE(OpenWindow(MainWindow::kLeave));
     SetMessageBoxObserver([this](const MessageBoxCall& call) {
-      m_boxes.push_back({call, Button(IDC_SAVE_LIST)->isEnabled(), Button(IDC_LOAD_LIST)->isEnabled()});
+      m_seen.push_back({call, Button(IDC_SAVE_LIST)->IsWindowEnabled(), Button(IDC_LOAD_LIST)->IsWindowEnabled()});
       return IDOK;
     });
   }
 
   void TearDown() override {
-    SetMessageBoxObserver(nullptr);
     g_nProbeIdle = 1;
-    m_dlg.reset();
+    CloseWindow();
     fs::current_path(m_oldCwd);
     std::error_code ignored;
     fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::replace, ignored);
     fs::remove_all(m_dir, ignored);
   }
 
-  QPushButton* Button(int id) const { return qobject_cast<QPushButton*>(m_dlg->GetDlgItem(id)); }
+  CWnd* Button(int id) const { return m_dlg->GetDlgItem(id); }
   void Press(int id) {
-    QPushButton* button = Button(id);
+    CWnd* button = Button(id);
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(button->IsWindowEnabled());
+    qt_input::Click(button);
   }
 
   // Rows top to bottom.
@@ -102,8 +96,7 @@ class ListCommandsTest : public ::testing::Test {
 
   const Rows kExampleRows = {{"192.168.1.9", "00-11-22-33-44-99"}, {"192.168.1.3", "00-11-22-33-44-33"}};
   fs::path m_oldCwd, m_dir;
-  std::unique_ptr<CTolvaneDlg> m_dlg;
-  std::vector<SeenBox> m_boxes;
+  std::vector<SeenBox> m_seen;
 };
 
 }  // namespace
@@ -128,9 +121,9 @@ TEST_F(ListCommandsTest, ExampleSavesExactBytesAndLoadsReversed) {
   EXPECT_EQ(ReadHostFile(), kExampleBytes);
   EXPECT_EQ(ListRows(), kExampleRows);
 
-  EXPECT_TRUE(m_boxes.empty()) << "nothing is shown on success";
-  EXPECT_TRUE(Button(IDC_SAVE_LIST)->isEnabled());
-  EXPECT_TRUE(Button(IDC_LOAD_LIST)->isEnabled());
+  EXPECT_TRUE(m_seen.empty()) << "nothing is shown on success";
+  EXPECT_TRUE(Button(IDC_SAVE_LIST)->IsWindowEnabled());
+  EXPECT_TRUE(Button(IDC_LOAD_LIST)->IsWindowEnabled());
 }
 
 TEST_F(ListCommandsTest, LoadReplacesTheListWithWholeRecordsOnly) {
@@ -154,7 +147,7 @@ TEST_F(ListCommandsTest, LoadReplacesTheListWithWholeRecordsOnly) {
     EXPECT_TRUE(fs::exists("IP_MAC.DAT")) << c.name;
     EXPECT_EQ(ReadHostFile(), c.bytes) << c.name << ": loading leaves the file as it was";
   }
-  EXPECT_TRUE(m_boxes.empty());
+  EXPECT_TRUE(m_seen.empty());
 }
 
 TEST_F(ListCommandsTest, DuringASweepEachCommandShowsTheBusyMessageAndTouchesNothing) {
@@ -172,14 +165,14 @@ TEST_F(ListCommandsTest, DuringASweepEachCommandShowsTheBusyMessageAndTouchesNot
       fs::remove("IP_MAC.DAT");
       if (fileExists) WriteHostFile(kExampleBytes.substr(34));
       SetRows(kExampleRows);
-      m_boxes.clear();
+      m_seen.clear();
       g_nProbeIdle = 0;
       Press(c.id);
       g_nProbeIdle = 1;
 
-      ASSERT_EQ(m_boxes.size(), 1u) << c.name;
-      const SeenBox& box = m_boxes[0];
-      EXPECT_EQ(box.call.text, QString::fromUtf8("正在探测......\n请等待结束")) << c.name;
+      ASSERT_EQ(m_seen.size(), 1u) << c.name;
+      const SeenBox& box = m_seen[0];
+      EXPECT_EQ(box.call.text, "正在探测......\n请等待结束") << c.name;
       EXPECT_EQ(box.call.icon(), MB_ICONWARNING) << c.name;
       EXPECT_EQ(box.call.buttons(), MB_OK) << c.name;
       EXPECT_EQ(box.call.owner, m_dlg.get()) << c.name;
@@ -195,8 +188,8 @@ TEST_F(ListCommandsTest, DuringASweepEachCommandShowsTheBusyMessageAndTouchesNot
       if (fileExists) {
         EXPECT_EQ(ReadHostFile(), kExampleBytes.substr(34)) << c.name;
       }
-      EXPECT_TRUE(Button(IDC_SAVE_LIST)->isEnabled()) << c.name;
-      EXPECT_TRUE(Button(IDC_LOAD_LIST)->isEnabled()) << c.name;
+      EXPECT_TRUE(Button(IDC_SAVE_LIST)->IsWindowEnabled()) << c.name;
+      EXPECT_TRUE(Button(IDC_LOAD_LIST)->IsWindowEnabled()) << c.name;
     }
   }
 }
@@ -220,8 +213,8 @@ TEST_F(ListCommandsTest, LoadOfSomethingThatNeverEndsLeavesTheListEmptyAtOnce) {
     Press(IDC_LOAD_LIST);
     ::alarm(0);
     EXPECT_TRUE(ListRows().empty()) << c.name;
-    EXPECT_TRUE(m_boxes.empty()) << c.name << ": no message, as for a file that cannot be opened";
-    EXPECT_TRUE(Button(IDC_SAVE_LIST)->isEnabled()) << c.name;
+    EXPECT_TRUE(m_seen.empty()) << c.name << ": no message, as for a file that cannot be opened";
+    EXPECT_TRUE(Button(IDC_SAVE_LIST)->IsWindowEnabled()) << c.name;
   }
 }
 
@@ -251,7 +244,7 @@ TEST_F(ListCommandsTest, SaveIntoAReadOnlyDirectoryWorksWhereTheFileIsWritable) 
     }
     ASSERT_EQ(::chmod(m_dir.c_str(), 0555), 0);
     SetRows(kExampleRows);
-    m_boxes.clear();
+    m_seen.clear();
     {
       testing_support::AsOrdinaryUser as;
       ASSERT_TRUE(as.active()) << "cannot switch to the ordinary user";
@@ -259,12 +252,12 @@ TEST_F(ListCommandsTest, SaveIntoAReadOnlyDirectoryWorksWhereTheFileIsWritable) 
     }
 
     if (c.saves) {
-      EXPECT_TRUE(m_boxes.empty()) << c.name;
+      EXPECT_TRUE(m_seen.empty()) << c.name;
       EXPECT_EQ(ReadHostFile(), kExampleBytes) << c.name;
     } else {
-      ASSERT_EQ(m_boxes.size(), 1u) << c.name;
-      const SeenBox& box = m_boxes[0];
-      EXPECT_EQ(box.call.text, QString::fromUtf8("保存列表失败：Permission denied")) << c.name;
+      ASSERT_EQ(m_seen.size(), 1u) << c.name;
+      const SeenBox& box = m_seen[0];
+      EXPECT_EQ(box.call.text, "保存列表失败：Permission denied") << c.name;
       EXPECT_EQ(box.call.icon(), MB_ICONERROR) << c.name;
       EXPECT_EQ(box.call.buttons(), MB_OK) << c.name;
       EXPECT_EQ(box.call.owner, m_dlg.get()) << c.name;
@@ -282,6 +275,6 @@ TEST_F(ListCommandsTest, SaveIntoAReadOnlyDirectoryWorksWhereTheFileIsWritable) 
       EXPECT_EQ(st.st_mode & 07777, c.fileMode) << c.name;
     }
     EXPECT_EQ(ListRows(), kExampleRows) << c.name;
-    EXPECT_TRUE(Button(IDC_LOAD_LIST)->isEnabled()) << c.name;
+    EXPECT_TRUE(Button(IDC_LOAD_LIST)->IsWindowEnabled()) << c.name;
   }
 }

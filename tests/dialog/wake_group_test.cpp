@@ -11,17 +11,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-
-#include "app/codepage.h"
 #include "app/tolvane_dlg.h"
 #include "res/resource.h"
 #include "tests/common/dialog_harness.h"
+#include "tests/common/qt_input.h"
 
 namespace {
 
@@ -53,54 +48,55 @@ class WakeGroupTest : public ::testing::Test, protected testing_support::DialogH
     ObserveBoxes();
   }
   void TearDown() override { CloseWindow(); }
-  QLineEdit* Field(int k) const {
-    return qobject_cast<QLineEdit*>(m_dlg->GetDlgItem(IDC_MAC1 + k - 1));
-  }
-  QStringList Texts() const {
-    QStringList t;
-    for (int k = 1; k <= 6; ++k) t << Field(k)->text();
+  CWnd* Field(int k) const { return m_dlg->GetDlgItem(IDC_MAC1 + k - 1); }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> t;
+    for (int k = 1; k <= 6; ++k) t.push_back(Field(k)->GetWindowText());
     return t;
   }
-  void ClickRow(int row) {
-    CListCtrl* list = m_dlg->HostList();
-    const QRect cell = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  std::string Joined() const {
+    std::string joined;
+    for (const std::string& t : Texts()) joined += (joined.empty() ? "" : " ") + t;
+    return joined;
   }
+  void ClickRow(int row) { qt_input::ClickRow(m_dlg->HostList(), row); }
+  CWnd* Focus() const { return m_dlg->GetFocus(); }
 };
 
+using Texts6 = std::vector<std::string>;
+
 TEST_F(WakeGroupTest, SecondCharacterMovesTheFocusOn) {
-  Field(3)->setText("7F");  // to see the selection on arrival
-  Field(2)->setFocus();
-  QTest::keyClick(Field(2), Qt::Key_A);
-  EXPECT_EQ(QApplication::focusWidget(), Field(2)) << "one character stays";
-  QTest::keyClick(Field(2), Qt::Key_B);
-  EXPECT_EQ(Field(2)->text(), "AB");
-  EXPECT_EQ(QApplication::focusWidget(), Field(3));
-  EXPECT_EQ(Field(3)->selectedText(), "7F");
+  Field(3)->SetWindowText("7F");  // to see the selection on arrival
+  Field(2)->SetFocus();
+  qt_input::Key(Field(2), Qt::Key_A);
+  EXPECT_EQ(Focus(), Field(2)) << "one character stays";
+  qt_input::Key(Field(2), Qt::Key_B);
+  EXPECT_EQ(Field(2)->GetWindowText(), "AB");
+  EXPECT_EQ(Focus(), Field(3));
+  EXPECT_EQ(qt_input::SelectedText(Field(3)), "7F");
 
   // Lower case comes out in capitals, and from the sixth field on to Wake.
-  Field(6)->setFocus();
-  QTest::keyClicks(Field(6), "e9");
-  EXPECT_EQ(Field(6)->text(), "E9");
-  EXPECT_EQ(QApplication::focusWidget(), m_dlg->GetDlgItem(IDC_WAKE));
+  Field(6)->SetFocus();
+  qt_input::Type(Field(6), "e9");
+  EXPECT_EQ(Field(6)->GetWindowText(), "E9");
+  EXPECT_EQ(Focus(), m_dlg->GetDlgItem(IDC_WAKE));
 }
 
 TEST_F(WakeGroupTest, TwoBytesCountNotCharacters) {
   // One Chinese character is two bytes in code page 936: it jumps at once.
-  Field(1)->setFocus();
-  Field(1)->insert(QString::fromUtf8("中"));
-  EXPECT_EQ(QApplication::focusWidget(), Field(2));
+  Field(1)->SetFocus();
+  qt_input::Insert(Field(1), "中");
+  EXPECT_EQ(Focus(), Field(2));
 }
 
 TEST_F(WakeGroupTest, PastedThreeStayUntilOneIsDeleted) {
-  QApplication::clipboard()->setText("abc");
-  Field(4)->setFocus();
-  QTest::keyClick(Field(4), Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(Field(4)->text(), "ABC");
-  EXPECT_EQ(QApplication::focusWidget(), Field(4));
-  QTest::keyClick(Field(4), Qt::Key_Backspace);
-  EXPECT_EQ(Field(4)->text(), "AB");
-  EXPECT_EQ(QApplication::focusWidget(), Field(5));
+  Field(4)->SetFocus();
+  qt_input::Paste(Field(4), "abc");
+  ASSERT_EQ(Field(4)->GetWindowText(), "ABC");
+  EXPECT_EQ(Focus(), Field(4));
+  qt_input::Key(Field(4), Qt::Key_Backspace);
+  EXPECT_EQ(Field(4)->GetWindowText(), "AB");
+  EXPECT_EQ(Focus(), Field(5));
 }
 
 TEST_F(WakeGroupTest, PickingARowFillsTheFieldsWithoutMovingTheFocus) {
@@ -111,7 +107,7 @@ TEST_F(WakeGroupTest, PickingARowFillsTheFieldsWithoutMovingTheFocus) {
   static const struct {
     const char* name;
     int row;
-    QStringList texts;
+    Texts6 texts;
   } cases[] = {
       {"full address", 0, {"00", "1A", "2B", "3C", "4D", "5E"}},
       {"another row", 1, {"AA", "BB", "CC", "DD", "EE", "FF"}},
@@ -120,44 +116,44 @@ TEST_F(WakeGroupTest, PickingARowFillsTheFieldsWithoutMovingTheFocus) {
   for (const auto& c : cases) {
     ClickRow(c.row);
     EXPECT_EQ(Texts(), c.texts) << c.name;
-    EXPECT_EQ(QApplication::focusWidget(), m_dlg->HostList()) << c.name;
+    EXPECT_EQ(Focus(), m_dlg->HostList()) << c.name;
   }
 
   // A selection made while a MAC field has the focus leaves it there.
-  Field(1)->setFocus();
-  m_dlg->HostList()->selectRow(0);
-  EXPECT_EQ(Texts(), QStringList({"00", "1A", "2B", "3C", "4D", "5E"}));
-  EXPECT_EQ(QApplication::focusWidget(), Field(1));
+  Field(1)->SetFocus();
+  m_dlg->HostList()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(Texts(), Texts6({"00", "1A", "2B", "3C", "4D", "5E"}));
+  EXPECT_EQ(Focus(), Field(1));
 
   // No row selected: the fields are emptied.
-  m_dlg->HostList()->clearSelection();
-  EXPECT_EQ(Texts(), QStringList({"", "", "", "", "", ""}));
+  m_dlg->HostList()->SetItemState(-1, 0, LVIS_SELECTED);
+  EXPECT_EQ(Texts(), Texts6({"", "", "", "", "", ""}));
 }
 
 TEST_F(WakeGroupTest, OnlyAChangeOfTheSelectedRowRunsTheRowPick) {
   ScopedTempCwd cwd;  // Load list reads and creates the host file here
 
   CListCtrl* list = m_dlg->HostList();
-  QWidget* const kList = list;
-  const QStringList kEdited = {"12", "BB", "CC", "DD", "EE", "FF"};
-  auto press = [this](int id) { QTest::mouseClick(qobject_cast<QPushButton*>(m_dlg->GetDlgItem(id)), Qt::LeftButton); };
+  CWnd* const kList = list;
+  const Texts6 kEdited = {"12", "BB", "CC", "DD", "EE", "FF"};
+  auto press = [this](int id) { qt_input::Click(m_dlg->GetDlgItem(id)); };
 
   const struct {
     const char* name;
     std::function<void()> act;
-    QStringList texts;
-    QWidget* focus;  // nullptr: where the edit left it, the second field
+    Texts6 texts;
+    CWnd* focus;  // nullptr: where the edit left it, the second field
   } cases[] = {
       {"row picked by mouse", [&] { ClickRow(2); }, {"0C", "0C", "0C", "0C", "0C", "0C"}, kList},
       {"row picked by keyboard",
        [&] {
-         list->setFocus();
-         QTest::keyClick(list, Qt::Key_Down);
+         list->SetFocus();
+         qt_input::Key(list, Qt::Key_Down);
        },
        {"0C", "0C", "0C", "0C", "0C", "0C"}, kList},
-      {"row selected by the program", [&] { list->selectRow(0); }, {"0A", "0A", "0A", "0A", "0A", "0A"}, nullptr},
+      {"row selected by the program", [&] { list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED); }, {"0A", "0A", "0A", "0A", "0A", "0A"}, nullptr},
       {"click on empty space",
-       [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 5)); },
+       [&] { qt_input::ClickEmptySpace(list); },
        {"", "", "", "", "", ""}, kList},
       {"Clear list", [&] { press(IDC_CLEAR_LIST); }, kEdited, m_dlg->GetDlgItem(IDC_CLEAR_LIST)},
       {"Load list", [&] { press(IDC_LOAD_LIST); }, kEdited, m_dlg->GetDlgItem(IDC_LOAD_LIST)},
@@ -171,32 +167,34 @@ TEST_F(WakeGroupTest, OnlyAChangeOfTheSelectedRowRunsTheRowPick) {
     m_dlg->AddHostRow("198.18.0.2", "AA-BB-CC-DD-EE-FF");
     m_dlg->AddHostRow("198.18.0.1", "0A-0A-0A-0A-0A-0A");
     ClickRow(1);
-    Field(1)->setFocus();
-    Field(1)->selectAll();
-    QTest::keyClicks(Field(1), "12");
+    Field(1)->SetFocus();
+    static_cast<CEdit*>(Field(1))->SetSel(0, -1);
+    qt_input::Type(Field(1), "12");
     ASSERT_EQ(Texts(), kEdited) << c.name;
-    ASSERT_EQ(QApplication::focusWidget(), Field(2)) << c.name;
+    ASSERT_EQ(Focus(), Field(2)) << c.name;
 
     c.act();
-    EXPECT_EQ(Texts().join(' ').toStdString(), c.texts.join(' ').toStdString()) << c.name;
-    EXPECT_EQ(QApplication::focusWidget(), c.focus ? c.focus : Field(2)) << c.name;
+    std::string want;
+    for (const std::string& t : c.texts) want += (want.empty() ? "" : " ") + t;
+    EXPECT_EQ(Joined(), want) << c.name;
+    EXPECT_EQ(Focus(), c.focus ? c.focus : Field(2)) << c.name;
   }
   // The inserted row pushed the picked one down, and it stays picked.
-  EXPECT_EQ(list->GetNextSelected(), 2);
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 2);
   EXPECT_EQ(list->GetItemText(2, 1), "AA-BB-CC-DD-EE-FF");
 }
 
 TEST_F(WakeGroupTest, WakeWithAnEmptyFieldShowsTheMessage) {
   const char* texts[] = {"00", "1A", "2B", "3C", "4D", ""};
-  for (int k = 1; k <= 6; ++k) Field(k)->setText(texts[k - 1]);
-  QTest::mouseClick(qobject_cast<QPushButton*>(m_dlg->GetDlgItem(IDC_WAKE)), Qt::LeftButton);
+  for (int k = 1; k <= 6; ++k) Field(k)->SetWindowText(texts[k - 1]);
+  qt_input::Click(m_dlg->GetDlgItem(IDC_WAKE));
 
   ASSERT_EQ(m_boxes.size(), 1u);
-  EXPECT_EQ(m_boxes[0].text, QString::fromUtf8("输入的MAC地址错误"));
+  EXPECT_EQ(m_boxes[0].text, "输入的MAC地址错误");
   EXPECT_EQ(m_boxes[0].type, MB_OK) << "OK only, no icon";
   EXPECT_EQ(m_boxes[0].owner, m_dlg.get());
   EXPECT_EQ(m_boxes[0].caption, AfxGetAppName());
-  EXPECT_EQ(Field(5)->text(), "4D") << "the fields keep their texts";
+  EXPECT_EQ(Field(5)->GetWindowText(), "4D") << "the fields keep their texts";
 }
 
 }  // namespace

@@ -14,17 +14,21 @@
 
 #include <gtest/gtest.h>
 
-#include "app/codepage.h"
-#include "app/framework.h"
+#include <QComboBox>
+
 #include "app/tolvane_dlg.h"
+#include "framework/qt/codepage_qt.h"
+#include "framework/qt/qt_backend.h"
 #include "support/scratch_netns.h"
 #include "support/testlan.h"
+#include "tests/common/dialog_harness.h"
+#include "tests/common/qt_input.h"
 
 namespace {
 
 const QString kEthernet = QString::fromUtf8("以太网适配器");
 
-class AdapterPanelTest : public ::testing::Test {
+class AdapterPanelTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   void SetUp() override {
     TESTLAN_REQUIRE_ROOT();
@@ -38,38 +42,36 @@ class AdapterPanelTest : public ::testing::Test {
   void StartWindow() {
     testlan::ScannerNetns in(m_ns->Name());
     ASSERT_TRUE(in.ok()) << in.error();
-    m_dlg = std::make_unique<CTolvaneDlg>();
-    ASSERT_TRUE(m_dlg->Create());
+    ASSERT_TRUE(OpenWindow(MainWindow::kLeave));
   }
 
-  static QStringList Items(const QComboBox* box) {
+  // The items as shown, in order.
+  static QStringList Items(const CComboBox* box) {
     QStringList items;
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    for (int i = 0; i < box->GetCount(); ++i) items << FromCp936(box->GetLBText(i));
     return items;
   }
 
   // Home, then Down until the item is current: each key is a user's choice.
-  static void Choose(QComboBox* box, const QString& text) {
-    int target = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  static void Choose(CComboBox* box, const QString& text) {
+    const int target = static_cast<int>(Items(box).indexOf(text));
     ASSERT_GE(target, 0) << text.toStdString();
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < target; ++i) QTest::keyClick(box, Qt::Key_Down);
-    ASSERT_EQ(box->currentIndex(), target);
+    ChooseIndex(box, target);
   }
-  static void ChooseIndex(QComboBox* box, int index) {
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
-    ASSERT_EQ(box->currentIndex(), index);
+  static void ChooseIndex(CComboBox* box, int index) {
+    qt_input::Key(box, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) qt_input::Key(box, Qt::Key_Down);
+    ASSERT_EQ(box->GetCurSel(), index);
   }
 
-  QString Description() const { return m_dlg->m_descriptionField->text(); }
-  QString Mac() const { return m_dlg->m_macField->text(); }
-  QString Type() const { return m_dlg->m_typeField->text(); }
-  QString Mask() const { return m_dlg->m_maskField->text(); }
-  QString Address() const { return m_dlg->m_addressBox->currentText(); }
+  static QString Text(const CWnd* w) { return FromCp936(w->GetWindowText()); }
+  QString Description() const { return Text(m_dlg->m_descriptionField); }
+  QString Mac() const { return Text(m_dlg->m_macField); }
+  QString Type() const { return Text(m_dlg->m_typeField); }
+  QString Mask() const { return Text(m_dlg->m_maskField); }
+  QString Address() const { return Text(m_dlg->m_addressBox); }
 
   std::unique_ptr<scratch::ScratchNetns> m_ns;
-  std::unique_ptr<CTolvaneDlg> m_dlg;
 };
 
 TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
@@ -85,11 +87,11 @@ TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
   CComboBox* adapters = m_dlg->m_adapterBox;
   CComboBox* addresses = m_dlg->m_addressBox;
 
-  EXPECT_TRUE(adapters->isEnabled());
+  EXPECT_TRUE(adapters->IsWindowEnabled());
   EXPECT_EQ(Items(adapters), QStringList({"a-tun", "alpha", "kilo", "mike", "zulu"}));
   // The first in text order is shown at start; a tunnel's type is not in the
   // table, so the type field stays empty.
-  EXPECT_EQ(adapters->currentText(), "a-tun");
+  EXPECT_EQ(Text(adapters), "a-tun");
   EXPECT_EQ(Description(), "tun");
   EXPECT_EQ(Mac(), "00-00-00-00-00-00");
   EXPECT_EQ(Type(), "");
@@ -186,7 +188,7 @@ TEST_F(AdapterPanelTest, NamesOutsideCodePage936CanStillBeChosen) {
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const QString& x, const QString& y) { return QString::compare(x, y, Qt::CaseInsensitive) < 0; });
   EXPECT_EQ(shown, sorted);
-  ASSERT_EQ(box->count(), 4);
+  ASSERT_EQ(box->GetCount(), 4);
 
   // Whichever item sits first is shown at start, whole.
   EXPECT_FALSE(Mac().isEmpty());
@@ -194,13 +196,13 @@ TEST_F(AdapterPanelTest, NamesOutsideCodePage936CanStillBeChosen) {
 
   // Every item, chosen with keys, shows its own adapter.
   QStringList macs;
-  for (int i = 0; i < box->count(); ++i) {
-    SCOPED_TRACE(box->itemText(i).toStdString());
+  for (int i = 0; i < box->GetCount(); ++i) {
+    SCOPED_TRACE(Items(box).value(i).toStdString());
     ChooseIndex(box, i);
     const auto* it = std::find_if(std::begin(adapters), std::end(adapters),
                                   [&](const auto& a) { return QString(a.mac).toUpper().replace(':', '-') == Mac(); });
     ASSERT_NE(it, std::end(adapters)) << Mac().toStdString();
-    EXPECT_EQ(box->itemText(i), FromCp936(ToCp936(QString::fromUtf8(it->name))));
+    EXPECT_EQ(Items(box).value(i), FromCp936(Utf8ToCp936(it->name)));
     EXPECT_EQ(Address(), QString(it->address).section('/', 0, 0));
     EXPECT_EQ(Mask(), it->mask);
     macs << Mac();
@@ -211,10 +213,10 @@ TEST_F(AdapterPanelTest, NamesOutsideCodePage936CanStillBeChosen) {
 
 TEST_F(AdapterPanelTest, NoAdapterDisablesTheBoxAndLeavesThePanelEmpty) {
   StartWindow();  // the namespace has only its loopback
-  EXPECT_FALSE(m_dlg->m_adapterBox->isEnabled());
-  EXPECT_EQ(m_dlg->m_adapterBox->count(), 0);
+  EXPECT_FALSE(m_dlg->m_adapterBox->IsWindowEnabled());
+  EXPECT_EQ(m_dlg->m_adapterBox->GetCount(), 0);
   EXPECT_EQ(m_dlg->m_pCurAdapter, nullptr);
-  EXPECT_EQ(m_dlg->m_addressBox->count(), 0);
+  EXPECT_EQ(m_dlg->m_addressBox->GetCount(), 0);
   for (const QString& field : {Description(), Mac(), Type(), Mask()}) EXPECT_EQ(field, "");
 }
 

@@ -6,8 +6,6 @@
 // after the window is gone.
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -22,37 +20,31 @@
 
 #include <gtest/gtest.h>
 
-#include "app/framework.h"
 #include "app/tolvane_app.h"
 #include "app/tolvane_dlg.h"
 #include "discovery/probe_range.h"
 #include "discovery/probe_state.h"
+#include "framework/qt/qt_backend.h"
 #include "platform/arp.h"
 #include "support/testlan.h"
+#include "tests/common/dialog_harness.h"
+#include "tests/common/qt_input.h"
 
 namespace {
 
-const QString kDone = QString::fromUtf8("探测完毕");
-const QString kBusy = QString::fromUtf8("正在探测......\n请等待结束");
+const std::string kDone = "探测完毕";
+const std::string kBusy = "正在探测......\n请等待结束";
 
 struct Box {
-  QString text;
+  std::string text;
   unsigned icon;
   int idleFlag;
 };
 
-class ProbeWindowTest : public ::testing::Test {
+class ProbeWindowTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
-  void SetUp() override {
-    SetMessageBoxObserver([this](const MessageBoxCall& call) {
-      m_boxes.push_back({call.text, call.icon(), g_nProbeIdle.load()});
-      return IDOK;
-    });
-  }
-
   void TearDown() override {
     CloseWindow();
-    SetMessageBoxObserver(nullptr);
     platform::CloseArpSocket();
     g_nProbeIdle.store(1);
   }
@@ -64,34 +56,34 @@ class ProbeWindowTest : public ::testing::Test {
     ASSERT_TRUE(m_inside->ok()) << m_inside->error();
     platform::CloseArpSocket();
     ASSERT_TRUE(platform::OpenArpSocket().ok());
-    m_dlg = std::make_unique<CTolvaneDlg>();
-    ASSERT_TRUE(m_dlg->Create());
-    theApp.m_pMainWnd = m_dlg.get();
-    m_dlg->show();
+    ASSERT_TRUE(OpenWindow(MainWindow::kSet));
+    SetMessageBoxObserver([this](const MessageBoxCall& call) {
+      m_seen.push_back({call.text, call.icon(), g_nProbeIdle.load()});
+      return IDOK;
+    });
   }
 
   // Destroys the window and brings the thread back from the LAN.
   void CloseWindow() {
-    m_dlg.reset();
-    theApp.m_pMainWnd = nullptr;
+    DialogHarness::CloseWindow();
     m_inside.reset();
   }
 
-  QLineEdit* Field(int k) const { return qobject_cast<QLineEdit*>(m_dlg->GetDlgItem(IDC_MAC1 + k - 1)); }
-  QStringList Fields() const {
-    QStringList texts;
-    for (int k = 1; k <= 6; ++k) texts << Field(k)->text();
+  CWnd* Field(int k) const { return m_dlg->GetDlgItem(IDC_MAC1 + k - 1); }
+  std::vector<std::string> Fields() const {
+    std::vector<std::string> texts;
+    for (int k = 1; k <= 6; ++k) texts.push_back(Field(k)->GetWindowText());
     return texts;
   }
 
   void Press(int id) {
-    auto* button = qobject_cast<QPushButton*>(m_dlg->GetDlgItem(id));
+    CWnd* button = m_dlg->GetDlgItem(id);
     ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    qt_input::Click(button);
   }
 
-  bool SawBox(const QString& text) const {
-    return std::any_of(m_boxes.begin(), m_boxes.end(), [&](const Box& b) { return b.text == text; });
+  bool SawBox(const std::string& text) const {
+    return std::any_of(m_seen.begin(), m_seen.end(), [&](const Box& b) { return b.text == text; });
   }
 
   std::vector<std::string> Rows() const {
@@ -120,8 +112,7 @@ class ProbeWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<testlan::ScannerNetns> m_inside;
-  std::unique_ptr<CTolvaneDlg> m_dlg;
-  std::vector<Box> m_boxes;
+  std::vector<Box> m_seen;
 };
 
 // On a quick LAN, and on a slow one where silent addresses come first and
@@ -138,12 +129,12 @@ TEST_F(ProbeWindowTest, ListsEveryHostThenAnnouncesTheEndWhenIdle) {
 
     Press(IDC_PROBE);
     QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].icon, MB_ICONEXCLAMATION);
-    EXPECT_EQ(m_boxes[0].idleFlag, 1);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].icon, MB_ICONEXCLAMATION);
+    EXPECT_EQ(m_seen[0].idleFlag, 1);
     EXPECT_EQ(Rows(), ExpectedRows(lan));
     CloseWindow();
-    m_boxes.clear();
+    m_seen.clear();
   }
 }
 
@@ -156,11 +147,11 @@ TEST_F(ProbeWindowTest, ListCommandsAndProbeAreRefusedDuringTheSweep) {
   Press(IDC_PROBE);
   for (int id : {IDC_PROBE, IDC_CLEAR_LIST, IDC_SAVE_LIST, IDC_LOAD_LIST}) {
     SCOPED_TRACE(id);
-    size_t before = m_boxes.size();
+    size_t before = m_seen.size();
     Press(id);
-    ASSERT_EQ(m_boxes.size(), before + 1);
-    EXPECT_EQ(m_boxes.back().text, kBusy);
-    EXPECT_EQ(m_boxes.back().icon, MB_ICONWARNING);
+    ASSERT_EQ(m_seen.size(), before + 1);
+    EXPECT_EQ(m_seen.back().text, kBusy);
+    EXPECT_EQ(m_seen.back().icon, MB_ICONWARNING);
   }
   // None of them changed the sweep's outcome.
   QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
@@ -172,7 +163,7 @@ TEST_F(ProbeWindowTest, ZeroMaskIsRefusedAndAHostMaskAsksNothing) {
   testlan::TestLan lan(testlan::LanOptions().Hosts(1));
   ASSERT_TRUE(lan.ok()) << lan.error();
   StartWindow(lan);
-  const QString kBadAddress = QString::fromUtf8("IP地址或掩码不正确");
+  const std::string kBadAddress = "IP地址或掩码不正确";
   static const struct {
     const char* mask;
     bool refused;
@@ -184,15 +175,15 @@ TEST_F(ProbeWindowTest, ZeroMaskIsRefusedAndAHostMaskAsksNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mask);
-    m_boxes.clear();
+    m_seen.clear();
     m_dlg->HostList()->DeleteAllItems();
     m_dlg->AddHostRow("10.0.0.1", "00-00-00-00-00-01");
-    SetWindowText936(m_dlg->m_maskField, c.mask);
+    m_dlg->m_maskField->SetWindowText(c.mask);
     Press(IDC_PROBE);
     if (c.refused) {
-      ASSERT_EQ(m_boxes.size(), 1u);
-      EXPECT_EQ(m_boxes[0].text, kBadAddress);
-      EXPECT_EQ(m_boxes[0].icon, 0u);
+      ASSERT_EQ(m_seen.size(), 1u);
+      EXPECT_EQ(m_seen[0].text, kBadAddress);
+      EXPECT_EQ(m_seen[0].icon, 0u);
       EXPECT_EQ(m_dlg->HostList()->GetItemCount(), 1) << "the list stays";
       EXPECT_EQ(g_nProbeIdle.load(), 1);
     } else {
@@ -212,7 +203,7 @@ TEST_F(ProbeWindowTest, ClosingTheWindowMidSweepStopsIt) {
   QTRY_VERIFY_WITH_TIMEOUT(m_dlg->HostList()->GetItemCount() >= 2, 10000);
   EXPECT_EQ(g_nProbeIdle.load(), 0);
   auto asked = std::chrono::steady_clock::now();
-  m_dlg->done(IDCANCEL);
+  m_dlg->EndDialog(IDCANCEL);
   m_dlg.reset();
   theApp.m_pMainWnd = nullptr;
   auto took = std::chrono::steady_clock::now() - asked;
@@ -228,26 +219,26 @@ TEST_F(ProbeWindowTest, ProbeKeepsTheMacFieldsOfAPickedRow) {
   testlan::TestLan lan(testlan::LanOptions().Hosts(3));
   ASSERT_TRUE(lan.ok()) << lan.error();
   StartWindow(lan);
-  m_dlg->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+  m_dlg->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(qt_input::WaitActive(m_dlg.get()));
   // The raw socket is open here: the tooltip names the fast sweep.
-  EXPECT_EQ(m_dlg->GetDlgItem(IDC_PROBE)->toolTip(), QString::fromUtf8("探测方式：原始套接字（快速）"));
+  EXPECT_EQ(Cp936ToUtf8(m_dlg->GetDlgItem(IDC_PROBE)->GetToolTip()), "探测方式：原始套接字（快速）");
 
   // A row picked, its first field typed over, then Probe.
   m_dlg->AddHostRow("10.0.0.1", "00-1A-2B-3C-4D-5E");
-  CListCtrl* list = m_dlg->HostList();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-  ASSERT_EQ(Fields(), QStringList({"00", "1A", "2B", "3C", "4D", "5E"}));
-  Field(1)->setFocus();
-  Field(1)->selectAll();
-  QTest::keyClicks(Field(1), "12");
+  qt_input::ClickRow(m_dlg->HostList(), 0);
+  using Texts = std::vector<std::string>;
+  ASSERT_EQ(Fields(), Texts({"00", "1A", "2B", "3C", "4D", "5E"}));
+  Field(1)->SetFocus();
+  static_cast<CEdit*>(Field(1))->SetSel(0, -1);
+  qt_input::Type(Field(1), "12");
   Press(IDC_PROBE);
   QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
 
   // Neither the deleted row nor the rows put on top count as a pick.
   EXPECT_EQ(Rows(), ExpectedRows(lan));
-  EXPECT_EQ(Fields(), QStringList({"12", "1A", "2B", "3C", "4D", "5E"}));
-  EXPECT_EQ(QApplication::focusWidget(), m_dlg->GetDlgItem(IDC_PROBE));
+  EXPECT_EQ(Fields(), Texts({"12", "1A", "2B", "3C", "4D", "5E"}));
+  EXPECT_EQ(m_dlg->GetFocus(), m_dlg->GetDlgItem(IDC_PROBE));
 }
 
 TEST_F(ProbeWindowTest, EveryWayOfClosingMidSweepStopsIt) {
@@ -260,20 +251,18 @@ TEST_F(ProbeWindowTest, EveryWayOfClosingMidSweepStopsIt) {
   } cases[] = {
       {"Escape",
        [](CTolvaneDlg& dlg) {
-         QWidget* focus = QApplication::focusWidget();
-         QTest::keyClick(dlg.isAncestorOf(focus) ? focus : &dlg, Qt::Key_Escape);
+         CWnd* focus = dlg.GetFocus();
+         qt_input::Key(focus ? focus : &dlg, Qt::Key_Escape);
        }},
-      {"Exit button",
-       [](CTolvaneDlg& dlg) {
-         QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDCANCEL)), Qt::LeftButton);
-       }},
-      {"close box", [](CTolvaneDlg& dlg) { dlg.close(); }},  // the QCloseEvent the window manager's box sends
+      {"Exit button", [](CTolvaneDlg& dlg) { qt_input::Click(dlg.GetDlgItem(IDCANCEL)); }},
+      // The QCloseEvent the window manager's box sends.
+      {"close box", [](CTolvaneDlg& dlg) { qt_input::Widget(&dlg)->close(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StartWindow(lan);
-    m_dlg->activateWindow();
-    m_boxes.clear();
+    m_dlg->ShowWindow(SW_SHOW);
+    m_seen.clear();
     Press(IDC_PROBE);
     QTRY_VERIFY_WITH_TIMEOUT(m_dlg->HostList()->GetItemCount() >= 2, 10000);
     ASSERT_TRUE(m_dlg->m_probeThread.Running());
@@ -288,7 +277,7 @@ TEST_F(ProbeWindowTest, EveryWayOfClosingMidSweepStopsIt) {
     // The window waits for the stop itself; 1 s leaves room for a loaded machine.
     EXPECT_FALSE(m_dlg->m_probeThread.Running());
     EXPECT_LT(took, std::chrono::seconds(1));
-    EXPECT_FALSE(m_dlg->isVisible());
+    EXPECT_FALSE(m_dlg->IsWindowVisible());
     EXPECT_EQ(g_nProbeIdle.load(), 1);
 
     // Nothing the worker had on its way may reach the list or show the end.

@@ -4,8 +4,6 @@
 // is told that the send failed, with the system's reason.
 
 #include <QApplication>
-#include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/framework.h"
 #include "app/tolvane_dlg.h"
+#include "framework/qt/qt_backend.h"
 #include "res/resource.h"
 #include "support/testlan.h"
 #include "tests/common/dialog_harness.h"
+#include "tests/common/qt_input.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ class WakeWindowTest : public ::testing::Test, protected testing_support::Dialog
     m_inside.reset();
   }
 
-  QPushButton* Wake() const { return qobject_cast<QPushButton*>(m_dlg->GetDlgItem(IDC_WAKE)); }
+  CWnd* Wake() const { return m_dlg->GetDlgItem(IDC_WAKE); }
 
   static std::vector<uint8_t> Payload(std::initializer_list<uint8_t> mac) {
     std::vector<uint8_t> p(6, 0xFF);
@@ -61,10 +60,8 @@ TEST_F(WakeWindowTest, PickedRowIsWoken) {
 
   m_dlg->AddHostRow("198.18.0.2", "02-00-C6-12-00-02");
   m_dlg->AddHostRow("198.18.0.1", "00-1A-2B-3C-4D-5E");
-  CListCtrl* list = m_dlg->HostList();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualRect(list->model()->index(1, 0)).center());
-  QTest::mouseClick(Wake(), Qt::LeftButton);
+  qt_input::ClickRow(m_dlg->HostList(), 1);
+  qt_input::Click(Wake());
 
   const auto frames = capture.Stop();
   EXPECT_TRUE(m_boxes.empty()) << "success shows nothing";
@@ -83,16 +80,16 @@ TEST_F(WakeWindowTest, KeyboardOnlyFromTheHostList) {
   StartWindow(lan);
 
   // Tab from the host list, as a user would, until the first MAC field.
-  QWidget* first = m_dlg->GetDlgItem(IDC_MAC1);
-  m_dlg->HostList()->setFocus();
-  for (int presses = 0; presses < 40 && QApplication::focusWidget() != first; ++presses) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  CWnd* first = m_dlg->GetDlgItem(IDC_MAC1);
+  m_dlg->HostList()->SetFocus();
+  for (int presses = 0; presses < 40 && m_dlg->GetFocus() != first; ++presses) {
+    qt_input::KeyToFocus(Qt::Key_Tab);
   }
-  ASSERT_EQ(QApplication::focusWidget(), first);
+  ASSERT_EQ(m_dlg->GetFocus(), first);
   // Twelve digits: the focus walks the six fields on to Wake; Enter presses it.
-  for (char c : std::string("001a2b3c4d5e")) QTest::keyClick(QApplication::focusWidget(), c);
-  EXPECT_EQ(QApplication::focusWidget(), Wake());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  for (char c : std::string("001a2b3c4d5e")) qt_input::KeyToFocus(c);
+  EXPECT_EQ(m_dlg->GetFocus(), Wake());
+  qt_input::KeyToFocus(Qt::Key_Return);
 
   const auto frames = capture.Stop();
   EXPECT_TRUE(m_boxes.empty());
@@ -110,13 +107,12 @@ TEST_F(WakeWindowTest, FailedSendIsReportedWithTheReason) {
 
   const char* texts[] = {"00", "1A", "2B", "3C", "4D", "5E"};
   for (int k = 0; k < 6; ++k) {
-    SetWindowText936(m_dlg->GetDlgItem(IDC_MAC1 + k), texts[k]);
+    m_dlg->GetDlgItem(IDC_MAC1 + k)->SetWindowText(texts[k]);
   }
-  QTest::mouseClick(Wake(), Qt::LeftButton);
+  qt_input::Click(Wake());
 
   ASSERT_EQ(m_boxes.size(), 1u);
-  EXPECT_EQ(m_boxes[0].text, QString::fromUtf8("发送唤醒数据包失败：") +
-                                 QString::fromLocal8Bit(std::strerror(ENETUNREACH)));
+  EXPECT_EQ(m_boxes[0].text, "发送唤醒数据包失败：" + Cp936ToUtf8(LocalToCp936(std::strerror(ENETUNREACH))));
   EXPECT_EQ(m_boxes[0].type, MB_OK | MB_ICONERROR);
   EXPECT_EQ(m_boxes[0].owner, m_dlg.get());
 }

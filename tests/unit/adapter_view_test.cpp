@@ -1,6 +1,27 @@
 #include "discovery/adapter_view.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+namespace {
+
+// Readable UTF-8 as code page 936, through the C library (no toolkit here).
+std::string Gbk(const char* utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  std::string in(utf8), out(in.size() * 2 + 4, '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  size_t left = in.size(), room = out.size();
+  const size_t rc = iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  EXPECT_NE(rc, static_cast<size_t>(-1)) << utf8;
+  out.resize(out.size() - room);
+  return out;
+}
+
+}  // namespace
 
 TEST(AdapterTypeName, TableTypesNamedOthersLeftAlone) {
   static const struct {
@@ -25,7 +46,7 @@ TEST(AdapterTypeName, TableTypesNamedOthersLeftAlone) {
       EXPECT_EQ(text, nullptr) << c.type;
     } else {
       ASSERT_NE(text, nullptr) << c.type;
-      EXPECT_STREQ(text, c.text) << c.type;
+      EXPECT_EQ(text, Gbk(c.text)) << c.type;
     }
   }
 }

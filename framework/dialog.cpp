@@ -1,0 +1,52 @@
+// The toolkit-free half of CDialog: the default OK/Cancel/init handling, the
+// data exchange with its notification lock-out, and the routing of control
+// notifications to the event table. The window and its controls are the
+// backend's (framework/qt/dialog_qt.cpp).
+
+#include "framework/dialog.h"
+
+bool CDialog::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+void CDialog::OnOK() {
+  if (!UpdateData(true)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool CDialog::UpdateData(bool bSaveAndValidate) {
+  // Notifications raised by the transfer itself reach no handler.
+  ++m_lockDepth;
+  struct Unlock {
+    int& depth;
+    ~Unlock() { --depth; }
+  } unlock{m_lockDepth};
+  CDataExchange dx(this, bSaveAndValidate);
+  DoDataExchange(&dx);
+  return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange* /*pDX*/) {}
+
+bool CDialog::OnEvent(int /*id*/, int /*code*/) { return false; }
+
+void CDialog::OnCommand(int id, int code) {
+  if (NotificationsLocked()) return;
+  if (OnEvent(id, code)) return;
+  // The framework's own command handling of OK and Cancel buttons.
+  if (code == BN_CLICKED && id == IDOK) OnOK();
+  if (code == BN_CLICKED && id == IDCANCEL) OnCancel();
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::string& value936) {
+  CWnd* control = pDX->m_pDlgWnd->GetDlgItem(id);
+  if (!control) return;
+  if (pDX->m_bSaveAndValidate) {
+    value936 = control->GetWindowText();
+  } else if (control->GetWindowText() != value936) {
+    control->SetWindowText(value936);
+  }
+}

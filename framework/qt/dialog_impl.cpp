@@ -1,0 +1,232 @@
+// The QDialog behind a CDialog: window flags and size from the template,
+// its controls, their notifications, the closing paths, the context menu
+// standing in for the system menu, the minimised paint and the reveal.
+
+#include "framework/qt/dialog_impl.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <cstdlib>
+
+#include "framework/dialog.h"
+#include "framework/qt/codepage_qt.h"
+#include "framework/qt/qt_backend.h"
+#include "framework/qt/widgets.h"
+
+DialogImpl::DialogImpl(CDialog* owner, const res::DialogTemplate& tmpl, QWidget* parent)
+    : QDialog(parent), m_owner(owner), m_template(tmpl) {
+  const unsigned style = tmpl.style;
+  Qt::WindowFlags flags = (style & res::kWsAppWindow) ? Qt::Window : Qt::Dialog;
+  flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (style & res::kWsSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (style & res::kWsMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  setWindowFlags(flags);
+  setWindowTitle(FromCp936(tmpl.caption));
+  setFont(DialogFont(tmpl));
+  m_baseUnits = DialogBaseUnits(font());
+  setFixedSize(MulDiv(tmpl.cx, m_baseUnits.x, 4), MulDiv(tmpl.cy, m_baseUnits.y, 8));
+}
+
+// The control objects go first: their handles name widgets that go with this one.
+DialogImpl::~DialogImpl() { m_controls.clear(); }
+
+void DialogImpl::CreateControls() {
+  QWidget* previousTabStop = nullptr;
+  for (const res::ControlTemplate& ctl : m_template.controls) {
+    QWidget* w = CreateWidget(ctl);
+    if (ctl.style & res::kDisabled) w->setEnabled(false);
+    if (ctl.style & res::kTabStop) {
+      if (previousTabStop) QWidget::setTabOrder(previousTabStop, w);
+      previousTabStop = w;
+    }
+    m_controls.emplace_back(ctl.id, WrapControl(ctl, w));
+  }
+}
+
+// Each control kind gets its CWnd class, and its notifications go to the dialog.
+std::unique_ptr<CWnd> DialogImpl::WrapControl(const res::ControlTemplate& ctl, QWidget* w) {
+  const int id = ctl.id;
+  const auto raise = [this, id](int code) { return [this, id, code] { m_owner->OnCommand(id, code); }; };
+  switch (ctl.kind) {
+    case res::ControlKind::Button:
+      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, raise(BN_CLICKED));
+      return std::make_unique<CButton>(ToHandle(w));
+    case res::ControlKind::Edit:
+      connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, raise(EN_CHANGE));
+      return std::make_unique<CEdit>(ToHandle(w));
+    case res::ControlKind::ComboBox:
+      connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, raise(CBN_SELCHANGE));
+      return std::make_unique<CComboBox>(ToHandle(w));
+    case res::ControlKind::ListView:
+      connect(static_cast<ListWidget*>(w), &ListWidget::SelectionChanged, this, raise(LVN_ITEMCHANGED));
+      return std::make_unique<CListCtrl>(ToHandle(w));
+    default:
+      return std::make_unique<CWnd>(ToHandle(w));
+  }
+}
+
+QWidget* DialogImpl::CreateWidget(const res::ControlTemplate& ctl) {
+  const QString text = FromCp936(ctl.text);
+  const QRect rect(MulDiv(ctl.x, m_baseUnits.x, 4), MulDiv(ctl.y, m_baseUnits.y, 8),
+                   MulDiv(ctl.cx, m_baseUnits.x, 4), MulDiv(ctl.cy, m_baseUnits.y, 8));
+  const Qt::FocusPolicy focus = (ctl.style & res::kTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
+  QWidget* w = nullptr;
+  switch (ctl.kind) {
+    case res::ControlKind::GroupBox: {
+      w = new QGroupBox(text, this);
+      w->setFocusPolicy(Qt::NoFocus);
+      // The frame runs through the middle of the title, which sits on the
+      // frame line, as the templates' coordinates assume.
+      w->setStyleSheet(QStringLiteral(
+          "QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
+          "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+          " left: %2px; padding: 0px 1px; }")
+                           .arg(m_baseUnits.y / 2)
+                           .arg(m_baseUnits.x));
+      break;
+    }
+    case res::ControlKind::Label: {
+      auto* label = new QLabel(this);
+      label->setTextFormat(Qt::PlainText);
+      label->setText(text);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // every label is left-aligned
+      label->setWordWrap((ctl.style & res::kWordWrap) != 0);
+      w = label;
+      break;
+    }
+    case res::ControlKind::Icon: {
+      auto* label = new QLabel(this);
+      label->setPixmap(LoadIconResource(std::atoi(ctl.text)).pixmap(32, 32));
+      // An icon control takes the icon's own size.
+      label->setGeometry(rect.x(), rect.y(), 32, 32);
+      return label;
+    }
+    case res::ControlKind::Edit: {
+      auto* edit = new QLineEdit(this);
+      edit->setReadOnly((ctl.style & res::kReadOnly) != 0);
+      edit->setFrame((ctl.style & res::kBorder) != 0);
+      edit->setMaxLength(32767);  // Qt's upper bound: no limit of the program's own
+      if (ctl.style & res::kUpperCase) {
+        edit->setValidator(new UpperCaseValidator(edit));
+        edit->setProperty(kUpperCaseProperty, true);
+      }
+      edit->setFocusPolicy(focus);
+      w = edit;
+      break;
+    }
+    case res::ControlKind::ComboBox: {
+      auto* combo = new QComboBox(this);
+      combo->setEditable(false);
+      combo->setFocusPolicy(focus);
+      // The template height is the dropped-down list's; the closed box is one line.
+      const int closed = QFontMetrics(font()).height() + 8;
+      const int item = QFontMetrics(font()).height() + 2;
+      combo->setMaxVisibleItems(std::max(1, (rect.height() - closed) / item));
+      combo->setGeometry(rect.x(), rect.y(), rect.width(), closed);
+      return combo;
+    }
+    case res::ControlKind::Button: {
+      auto* button = new QPushButton(text, this);
+      button->setDefault((ctl.style & res::kDefault) != 0);
+      button->setFocusPolicy(focus);
+      w = button;
+      break;
+    }
+    case res::ControlKind::ListView: {
+      auto* list = new ListWidget(this);
+      list->setFocusPolicy(focus);
+      list->setFrameShape((ctl.style & res::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+      w = list;
+      break;
+    }
+  }
+  w->setGeometry(rect);
+  return w;
+}
+
+CWnd* DialogImpl::Control(int id) const {
+  for (const auto& [ctlId, control] : m_controls)
+    if (ctlId == id) return control.get();
+  return nullptr;
+}
+
+CWnd* DialogImpl::ControlOf(const QWidget* w) const {
+  while (w && w->parentWidget() != this) w = w->parentWidget();
+  for (const auto& [ctlId, control] : m_controls)
+    if (w && QtWidget(control.get()) == w) return control.get();
+  return nullptr;
+}
+
+CWnd* DialogImpl::NextTabStop(const CWnd* ctl) const {
+  const int n = static_cast<int>(m_controls.size());
+  int start = -1;
+  for (int i = 0; i < n; ++i)
+    if (m_controls[static_cast<size_t>(i)].second.get() == ctl) start = i;
+  for (int step = 1; step <= n; ++step) {
+    const int i = (start + step + n) % n;
+    CWnd* control = m_controls[static_cast<size_t>(i)].second.get();
+    const QWidget* w = QtWidget(control);
+    const bool tabStop = (m_template.controls[static_cast<size_t>(i)].style & res::kTabStop) != 0;
+    if (tabStop && w->isEnabled() && !w->isHidden()) return control;
+  }
+  return nullptr;
+}
+
+// Qt's closing paths, routed to OnOK / OnCancel, and every end to EndDialog.
+void DialogImpl::reject() { m_owner->OnCancel(); }
+void DialogImpl::accept() { m_owner->OnOK(); }
+void DialogImpl::done(int r) { m_owner->EndDialog(r); }
+
+void DialogImpl::AddSystemMenuItem(unsigned id, const QString& text) { m_systemMenu.emplace_back(id, text); }
+
+void DialogImpl::contextMenuEvent(QContextMenuEvent* event) {
+  if (m_systemMenu.empty()) return;
+  QMenu menu(this);
+  std::vector<std::pair<const QAction*, unsigned>> actions;
+  for (const auto& [id, text] : m_systemMenu) actions.emplace_back(menu.addAction(text), id);
+  const QAction* chosen = menu.exec(event->globalPos());
+  for (const auto& [action, id] : actions)
+    if (chosen == action) m_owner->OnSysCommand(id, 0);
+}
+
+void DialogImpl::SetIconImages(const QIcon& icon) {
+  m_icon = icon;
+  setWindowIcon(icon);
+}
+
+void DialogImpl::paintEvent(QPaintEvent* event) {
+  if (isMinimized()) m_owner->OnPaint();
+  else QDialog::paintEvent(event);
+}
+
+void DialogImpl::Reveal(int ms) {
+  // Paint once off screen first: loading the CJK font's glyphs would otherwise
+  // eat most of the reveal before the first frame.
+  grab();
+  // Expands from the centre: a growing visible region over the whole window.
+  setMask(QRegion(QRect(width() / 2, height() / 2, 1, 1)));
+  show();
+  activateWindow();
+  auto* animation = new QVariantAnimation(this);
+  animation->setDuration(ms);
+  animation->setStartValue(0.0);
+  animation->setEndValue(1.0);
+  connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    const double t = value.toDouble();
+    const int w = std::max(1, static_cast<int>(width() * t));
+    const int h = std::max(1, static_cast<int>(height() * t));
+    setMask(QRegion(QRect((width() - w) / 2, (height() - h) / 2, w, h)));
+    // The newly uncovered part has never reached the screen: paint it.
+    update();
+  });
+  connect(animation, &QVariantAnimation::finished, this, [this] { clearMask(); });
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// DialogImpl: the QDialog behind a CDialog. It builds the template's
+// controls at their dialog-unit rectangles, raises their notifications to
+// CDialog::OnCommand, routes every way of closing to CDialog::EndDialog,
+// offers the system-menu items in the client area's context menu (Linux
+// window managers give a program no title-bar menu to extend), calls
+// CDialog::OnPaint while minimised, and grows the window from its centre
+// for AnimateWindow.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+#include <QIcon>
+
+#include "framework/geometry.h"
+#include "res/templates.h"
+
+class CDialog;
+class CWnd;
+
+// A real or observed message box owned by `owner`; a real one sits over
+// `parent` when given (message_box_qt.cpp).
+int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidget* parent = nullptr);
+
+class DialogImpl : public QDialog {
+  Q_OBJECT
+ public:
+  DialogImpl(CDialog* owner, const res::DialogTemplate& tmpl, QWidget* parent);
+  ~DialogImpl() override;
+
+  CDialog* Owner() const { return m_owner; }
+  BaseUnits Units() const { return m_baseUnits; }
+
+  // The controls of the template, made once, in template order.
+  void CreateControls();
+  CWnd* Control(int id) const;
+  // The control whose widget is w or holds w (a list's viewport), or nullptr.
+  CWnd* ControlOf(const QWidget* w) const;
+  CWnd* NextTabStop(const CWnd* ctl) const;
+
+  void AddSystemMenuItem(unsigned id, const QString& text);
+  void SetIconImages(const QIcon& icon);
+  const QIcon& IconImages() const { return m_icon; }
+  void Reveal(int ms);
+  // Ends the modal loop (or hides the window) with result r.
+  void Finish(int r) { QDialog::done(r); }
+
+  void reject() override;
+  void accept() override;
+  void done(int r) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  QWidget* CreateWidget(const res::ControlTemplate& ctl);
+  std::unique_ptr<CWnd> WrapControl(const res::ControlTemplate& ctl, QWidget* w);
+
+  CDialog* m_owner;
+  const res::DialogTemplate& m_template;
+  BaseUnits m_baseUnits{};
+  std::vector<std::pair<int, std::unique_ptr<CWnd>>> m_controls;  // template order, all rows
+  std::vector<std::pair<unsigned, QString>> m_systemMenu;
+  QIcon m_icon;
+};

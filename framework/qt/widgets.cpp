@@ -1,0 +1,37 @@
+// The upper-case validator and the report-view list widget (see widgets.h).
+
+#include "framework/qt/widgets.h"
+
+#include <QHeaderView>
+
+QValidator::State UpperCaseValidator::validate(QString& input, int& /*pos*/) const {
+  input = input.toUpper();
+  return Acceptable;
+}
+
+ListWidget::ListWidget(QWidget* parent) : QTableWidget(parent) {
+  connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (m_rowChangeDepth == 0) emit SelectionChanged();
+  });
+  verticalHeader()->hide();
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setShowGrid(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  setWordWrap(false);
+  // Tab leaves the list for the next control, as in a dialog.
+  setTabKeyNavigation(false);
+  horizontalHeader()->setSectionsMovable(false);
+  horizontalHeader()->setStretchLastSection(false);
+  horizontalHeader()->setHighlightSections(false);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+QTableWidgetItem* ListWidget::NewCell(int col, const QString& text) const {
+  auto* cell = new QTableWidgetItem(text);
+  cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  if (const QTableWidgetItem* header = horizontalHeaderItem(col))
+    cell->setTextAlignment(Qt::Alignment::fromInt(header->textAlignment()));
+  return cell;
+}

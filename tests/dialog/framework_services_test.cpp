@@ -1,0 +1,96 @@
+// Framework services below the window: the UI-thread hand-off for workers,
+// the dialog font and its base units, MulDiv, and code page 936 at the
+// toolkit boundary and in the generated texts.
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "framework/qt/qt_backend.h"
+#include "res/resource.h"
+#include "res/strings936.h"
+#include "tests/dialog/main_window_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(UiThreadTest, WorkerWaitsForListOperationOnUiThread) {
+  CTolvaneDlg::SetRevealAnimated(false);
+  CTolvaneDlg dlg;
+  dlg.Create();
+  std::atomic<bool> ranOnUi{false};
+  std::atomic<bool> workerSawRow{false};
+  std::atomic<bool> finished{false};
+  QThread* ui = QThread::currentThread();
+  ASSERT_TRUE(AfxBeginThread(dlg.m_probeThread, [&](std::stop_token stop) {
+    const bool ok = RunOnUiThread([&] {
+      ranOnUi = QThread::currentThread() == ui;
+      dlg.AddHostRow("198.18.0.9", "00-00-00-00-00-09");
+    }, stop);
+    // Returned only once the row is there.
+    workerSawRow = ok && ranOnUi.load();
+    finished = true;
+  }));
+  EXPECT_FALSE(AfxBeginThread(dlg.m_probeThread, [](std::stop_token) {}));  // one at a time
+  QTRY_VERIFY(finished.load());
+  EXPECT_TRUE(workerSawRow.load());
+  EXPECT_EQ(dlg.HostList()->GetItemText(0, 0), "198.18.0.9");
+  EXPECT_TRUE(dlg.m_probeThread.StopAndWait(1000ms));
+}
+
+TEST(UiThreadTest, StopBeforeStartSkipsTheOperationAndNeverDeadlocks) {
+  CTolvaneDlg::SetRevealAnimated(false);
+  CTolvaneDlg dlg;
+  dlg.Create();
+  std::atomic<bool> asked{false};
+  std::atomic<bool> ran{false};
+  std::atomic<int> result{-1};
+  ASSERT_TRUE(dlg.m_probeThread.Start([&](std::stop_token stop) {
+    asked = true;
+    result = RunOnUiThread([&] { ran = true; }, stop) ? 1 : 0;
+  }));
+  while (!asked.load()) std::this_thread::yield();
+  std::this_thread::sleep_for(20ms);
+  // The UI thread joins without serving the request: it must not hang.
+  EXPECT_TRUE(dlg.m_probeThread.StopAndWait(2000ms));
+  EXPECT_EQ(result.load(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran.load());
+  EXPECT_EQ(dlg.HostList()->GetItemCount(), 0);
+}
+
+TEST(DialogFontTest, ResolvesToCjkFontWithExpectedBaseUnits) {
+  const QFont font = DialogFont(*res::FindDialogTemplate(IDD_TOLVANE_DIALOG));
+  const QFontInfo info(font);
+  // A missing CJK font would render boxes and fail nothing else.
+  EXPECT_TRUE(info.family().contains("UMing") || info.family().contains("SimSun")) << info.family().toStdString();
+  const QFontMetrics fm(font);
+  for (const char* text : {"唤醒", "网络探测", "关于 Marisell1.5"})
+    for (QChar c : QString::fromUtf8(text)) EXPECT_TRUE(fm.inFont(c)) << text;
+  const BaseUnits bu = DialogBaseUnits(font);
+  EXPECT_EQ(bu.x, 6);
+  EXPECT_EQ(bu.y, 12);
+}
+
+TEST(FrameworkTest, MulDivRoundsHalfAwayFromZero) {
+  struct {
+    int a, b, c, want;
+  } cases[] = {{439, 6, 4, 659}, {302, 12, 8, 453}, {1, 1, 2, 1}, {-1, 1, 2, -1}, {5, 3, 0, -1}, {7, 6, 4, 11}};
+  for (const auto& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(FrameworkTest, CodePage936AtTheBoundary) {
+  const std::string bytes = Utf8ToCp936("唤醒");
+  EXPECT_EQ(bytes, "\xBB\xBD\xD0\xD1");
+  EXPECT_EQ(Cp936ToUtf8(bytes), "唤醒");
+  EXPECT_EQ(Utf8ToCp936(""), "");
+  // The generated texts are the same bytes.
+  EXPECT_EQ(std::string(res::str::kWakeButton), bytes);
+  EXPECT_EQ(Utf8(res::str::kBusyMessage), "正在探测......\n请等待结束");
+}
+
+}  // namespace

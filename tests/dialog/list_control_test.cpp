@@ -1,0 +1,67 @@
+// The window's list controls through the framework API: the host list's
+// columns, rows put on top and the selection, and the sorted drop-down list
+// that selects nothing and notifies nothing by itself.
+
+#include <QComboBox>
+#include <QTableWidget>
+
+#include "tests/dialog/main_window_fixture.h"
+
+namespace {
+
+TEST_F(MainWindowTest, HostListColumnsAndRowsOnTop) {
+  CListCtrl* list = m_dlg->HostList();
+  const QTableWidget* table = qt_input::Table(list);
+  ASSERT_EQ(table->columnCount(), 2);
+  EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QString::fromUtf8("IP地址"));
+  EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QString::fromUtf8("MAC地址"));
+  EXPECT_EQ(list->GetColumnWidth(0), 95);
+  EXPECT_EQ(list->GetColumnWidth(1), 115);
+  EXPECT_EQ(list->GetItemCount(), 0);
+
+  m_dlg->AddHostRow("198.18.0.1", "00-00-00-00-00-0A");
+  m_dlg->AddHostRow("198.18.0.2", "00-00-00-00-00-0B");
+  m_dlg->AddHostRow("198.18.0.3", "00-00-00-00-00-0C");
+  ASSERT_EQ(list->GetItemCount(), 3);
+  const char* expected[][2] = {{"198.18.0.3", "00-00-00-00-00-0C"},
+                               {"198.18.0.2", "00-00-00-00-00-0B"},
+                               {"198.18.0.1", "00-00-00-00-00-0A"}};
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(list->GetItemText(row, 0), expected[row][0]) << row;
+    EXPECT_EQ(list->GetItemText(row, 1), expected[row][1]) << row;
+  }
+  EXPECT_EQ(list->GetItemText(7, 0), "");
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), -1);
+  list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 1);
+  EXPECT_EQ(list->GetNextItem(1, LVNI_SELECTED), -1);
+  list->DeleteAllItems();
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_EQ(table->columnCount(), 2);
+}
+
+TEST_F(MainWindowTest, SortedComboBoxKeepsNoSelectionAndRaisesNoNotification) {
+  // The address box, emptied: a sorted drop-down list like every one.
+  CComboBox* box = m_dlg->m_addressBox;
+  box->ResetContent();
+  int notified = 0;
+  QObject::connect(static_cast<QComboBox*>(qt_input::Widget(box)), &QComboBox::activated, [&] { ++notified; });
+  struct {
+    const char* text;
+    int at;
+  } adds[] = {{"eth1", 0}, {"Bridge0", 0}, {"ETH0", 1}, {"wlan0", 3}, {"eth1", 3}};
+  for (const auto& add : adds) EXPECT_EQ(box->AddString(add.text), add.at) << add.text;
+  EXPECT_EQ(box->GetCount(), 5);
+  EXPECT_EQ(box->GetCurSel(), -1);
+  EXPECT_EQ(box->GetWindowText(), "");
+  box->SetCurSel(1);
+  EXPECT_EQ(box->GetWindowText(), "ETH0");
+  EXPECT_EQ(box->GetLBText(3), "eth1");
+  box->SetCurSel(99);
+  EXPECT_EQ(box->GetCurSel(), -1);
+  EXPECT_EQ(notified, 0);
+  box->ResetContent();
+  EXPECT_EQ(box->GetCount(), 0);
+}
+
+}  // namespace
