@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -61,6 +62,33 @@ class AnswerQueue final : public SweepListener {
   bool m_closed = false;
 };
 
+// Puts each answer into the list at its place in address order (highest
+// on top), followed by the pause.
+class RowPlacer final : public SweepListener {
+ public:
+  RowPlacer(HostRowSink& sink, uint32_t first, std::stop_token stop)
+      : m_sink(sink), m_first(first), m_stop(std::move(stop)) {}
+
+  void OnAnswer(uint32_t address, const platform::MacAddress& mac) override { Place(address, mac); }
+
+  // False once a stop is requested: nothing more may reach the list.
+  bool Place(uint32_t address, const platform::MacAddress& mac) {
+    if (m_stop.stop_requested()) return false;
+    uint32_t offset = address - m_first;
+    auto place = std::lower_bound(m_listed.begin(), m_listed.end(), offset, std::greater<>());
+    int row = static_cast<int>(place - m_listed.begin());
+    m_listed.insert(place, offset);
+    m_sink.InsertHostRow(row, AddressText(address), FormatMacText(mac));
+    return PauseUnlessStopped(m_stop, 50);
+  }
+
+ private:
+  HostRowSink& m_sink;
+  const uint32_t m_first;
+  std::stop_token m_stop;
+  std::vector<uint32_t> m_listed;  // offsets in the range, descending like the rows
+};
+
 }  // namespace
 
 unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop) {
@@ -80,23 +108,21 @@ unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFac
   if (range.count > 0) {
     auto count = static_cast<uint32_t>(range.count);
     std::unique_ptr<platform::ArpIo> io = makeIo();
+    RowPlacer rows(sink, range.first, stop);
     AnswerQueue answers;
-    std::jthread sweep([&](std::stop_token sweepStop) {
-      RunSweep(*io, range.first, count, answers, sweepStop);
-      answers.Close();
-    });
-    // Listed addresses as offsets in the range, descending like the rows.
-    std::vector<uint32_t> listed;
-    std::pair<uint32_t, platform::MacAddress> answer;
-    while (answers.Pop(answer, stop)) {
-      uint32_t offset = answer.first - range.first;
-      auto place = std::lower_bound(listed.begin(), listed.end(), offset, std::greater<>());
-      int row = static_cast<int>(place - listed.begin());
-      listed.insert(place, offset);
-      if (stop.stop_requested()) return 1;
-      sink.InsertHostRow(row, AddressText(answer.first), FormatMacText(answer.second));
-      if (!PauseUnlessStopped(stop, 50)) return 1;
+    std::jthread sweep;
+    try {
+      sweep = std::jthread([&](std::stop_token sweepStop) {
+        RunSweep(*io, range.first, count, answers, sweepStop);
+        answers.Close();
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: sweep here, the pauses then holding requests back.
+      RunSweep(*io, range.first, count, rows, stop);
     }
+    std::pair<uint32_t, platform::MacAddress> answer;
+    while (sweep.joinable() && answers.Pop(answer, stop))
+      if (!rows.Place(answer.first, answer.second)) return 1;
   }
   if (stop.stop_requested()) return 1;
   g_nProbeIdle.store(1);

@@ -4,14 +4,16 @@
 // gateway; a stop in the middle; and the memory of a /16. Then the sweep
 // thread's list: rows in address order however the answers come in.
 
-#include <malloc.h>
-
+#include <algorithm>
 #include <map>
 #include <queue>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+#ifdef __GLIBC__  // known once any C++ header is in
+#include <malloc.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -19,100 +21,11 @@
 #include "discovery/probe_state.h"
 #include "discovery/probe_thread.h"
 #include "discovery/sweep_core.h"
+#include "tests/common/fake_lan.h"
 
 namespace {
 
-using platform::ArpIo;
-using platform::ArpReport;
-using platform::ArpSchedule;
-using platform::MacAddress;
-
-constexpr int64_t kMs = 1'000'000;
-constexpr uint32_t kFirst = 0xC6120001;  // 198.18.0.1
-
-const ArpSchedule kTestSchedule{
-    .retries = {150 * kMs, 400 * kMs},
-    .lossRetries = {100 * kMs, 250 * kMs, 450 * kMs, 700 * kMs, 1000 * kMs},
-    .giveUp = 1300 * kMs,
-    .ratePerSecond = 5000,
-    .burst = 16,
-    .maxPending = 1024,
-    .window = 1024,
-};
-
-MacAddress MacOf(uint32_t address) {
-  return {0x02, 0x00, uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8),
-          uint8_t(address)};
-}
-
-struct Host {
-  int64_t delay = 1 * kMs;  // from a request to its answer
-  int lostRequests = 0;     // the first n requests never arrive
-  int lostAnswers = 0;      // the first n answers never come back
-  bool answersTwice = false;
-};
-
-// A LAN on a virtual clock: Collect moves time forward to the next answer or
-// the deadline, whichever comes first.
-class FakeLan final : public ArpIo {
- public:
-  explicit FakeLan(ArpSchedule schedule = kTestSchedule) : m_schedule(std::move(schedule)) {}
-
-  std::map<uint32_t, Host> hosts;
-  std::vector<std::pair<uint32_t, MacAddress>> own;
-  std::set<uint32_t> offLink;
-  std::set<uint32_t> sendFails;
-  // Answers that arrive whether asked or not: (time, address).
-  std::vector<std::pair<int64_t, uint32_t>> unsolicited;
-  bool logRequests = true;
-  std::map<uint32_t, std::vector<int64_t>> requests;  // address -> times asked
-  long requestCount = 0;
-  std::function<void()> onSend;
-  // Heap in use, sampled as requests go out: the sweep's peak memory.
-  size_t peakHeap = 0;
-
-  const ArpSchedule& Schedule() const override { return m_schedule; }
-  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return own; }
-  bool OnLink(uint32_t target) override { return offLink.count(target) == 0; }
-  Sent Send(uint32_t target) override {
-    if (++requestCount % 64 == 0) peakHeap = std::max(peakHeap, mallinfo2().uordblks);
-    if (logRequests) requests[target].push_back(m_now);
-    if (onSend) onSend();
-    if (sendFails.count(target)) return Sent::kFailed;
-    auto host = hosts.find(target);
-    if (host == hosts.end()) return Sent::kSent;
-    Host& h = host->second;
-    if (h.lostRequests > 0) {
-      --h.lostRequests;
-      return Sent::kSent;
-    }
-    if (h.lostAnswers > 0) {
-      --h.lostAnswers;
-      return Sent::kSent;
-    }
-    m_inFlight.push({m_now + h.delay, target});
-    if (h.answersTwice) m_inFlight.push({m_now + h.delay + 1, target});
-    return Sent::kSent;
-  }
-  void Collect(int64_t deadline, std::vector<ArpReport>& reports) override {
-    for (auto& [at, address] : unsolicited) m_inFlight.push({at, address});
-    unsolicited.clear();
-    if (m_inFlight.empty() || m_inFlight.top().first > m_now)
-      m_now = std::max(m_now, m_inFlight.empty() ? deadline : std::min(deadline, m_inFlight.top().first));
-    while (!m_inFlight.empty() && m_inFlight.top().first <= m_now) {
-      uint32_t address = m_inFlight.top().second;
-      m_inFlight.pop();
-      reports.push_back({address, true, MacOf(address)});
-    }
-  }
-  int64_t Now() override { return m_now; }
-
- private:
-  using Arrival = std::pair<int64_t, uint32_t>;
-  ArpSchedule m_schedule;
-  int64_t m_now = 1'000 * kMs;
-  std::priority_queue<Arrival, std::vector<Arrival>, std::greater<>> m_inFlight;
-};
+using namespace testing_support;
 
 class Recorder final : public SweepListener {
  public:
@@ -230,19 +143,28 @@ TEST(SweepCore, StopEndsTheSweepAtOnce) {
 }
 
 TEST(SweepCore, MemoryIsBoundedByTheWindowNotTheRange) {
+#ifdef __GLIBC__
   auto peakOf = [](uint32_t count) {
     FakeLan lan;
     lan.logRequests = false;
     for (uint32_t i = 0; i < count; i += 997) lan.hosts[kFirst + i] = {};
+    // Heap in use, sampled as requests go out: the sweep's peak memory.
+    size_t peak = 0;
+    lan.onSend = [&] {
+      if (lan.requestCount % 64 == 0) peak = std::max(peak, mallinfo2().uordblks);
+    };
     Recorder recorder;
     size_t before = mallinfo2().uordblks;
     EXPECT_TRUE(RunSweep(lan, kFirst, count, recorder, {}));
     EXPECT_GT(lan.requestCount, static_cast<long>(count));
-    return static_cast<long>(lan.peakHeap) - static_cast<long>(before);
+    return static_cast<long>(peak) - static_cast<long>(before);
   };
   long peak20 = peakOf(4094);
   long peak16 = peakOf(65534);
   EXPECT_LT(peak16, peak20 + 16 * 1024) << "/20: " << peak20 << " bytes, /16: " << peak16;
+#else
+  GTEST_SKIP() << "reads the heap through glibc's mallinfo2";
+#endif
 }
 
 // The sweep thread's list: answers arriving in any order end in address

@@ -1,0 +1,111 @@
+#pragma once
+// Test helper: a LAN simulated on a virtual clock for the sweep core. Hosts
+// answer after a delay, lose requests or answers, answer twice; some
+// addresses are ours, behind a gateway, or refuse a send; answers nobody
+// asked for can be injected. Collect moves time to the next answer or the
+// deadline, so a whole sweep runs in milliseconds.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <queue>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/arp.h"
+
+namespace testing_support {
+
+using platform::ArpIo;
+using platform::ArpReport;
+using platform::ArpSchedule;
+using platform::MacAddress;
+
+constexpr int64_t kMs = 1'000'000;
+constexpr uint32_t kFirst = 0xC6120001;  // 198.18.0.1
+
+const ArpSchedule kTestSchedule{
+    .retries = {150 * kMs, 400 * kMs},
+    .lossRetries = {100 * kMs, 250 * kMs, 450 * kMs, 700 * kMs, 1000 * kMs},
+    .giveUp = 1300 * kMs,
+    .ratePerSecond = 5000,
+    .burst = 16,
+    .maxPending = 1024,
+    .window = 1024,
+};
+
+inline MacAddress MacOf(uint32_t address) {
+  return {0x02, 0x00, uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8),
+          uint8_t(address)};
+}
+
+struct Host {
+  int64_t delay = 1 * kMs;  // from a request to its answer
+  int lostRequests = 0;     // the first n requests never arrive
+  int lostAnswers = 0;      // the first n answers never come back
+  bool answersTwice = false;
+};
+
+// A LAN on a virtual clock: Collect moves time forward to the next answer or
+// the deadline, whichever comes first.
+class FakeLan final : public ArpIo {
+ public:
+  explicit FakeLan(ArpSchedule schedule = kTestSchedule) : m_schedule(std::move(schedule)) {}
+
+  std::map<uint32_t, Host> hosts;
+  std::vector<std::pair<uint32_t, MacAddress>> own;
+  std::set<uint32_t> offLink;
+  std::set<uint32_t> sendFails;
+  // Answers that arrive whether asked or not: (time, address).
+  std::vector<std::pair<int64_t, uint32_t>> unsolicited;
+  bool logRequests = true;
+  std::map<uint32_t, std::vector<int64_t>> requests;  // address -> times asked
+  long requestCount = 0;
+  std::function<void()> onSend;
+
+  const ArpSchedule& Schedule() const override { return m_schedule; }
+  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return own; }
+  bool OnLink(uint32_t target) override { return offLink.count(target) == 0; }
+  Sent Send(uint32_t target) override {
+    ++requestCount;
+    if (logRequests) requests[target].push_back(m_now);
+    if (onSend) onSend();
+    if (sendFails.count(target)) return Sent::kFailed;
+    auto host = hosts.find(target);
+    if (host == hosts.end()) return Sent::kSent;
+    Host& h = host->second;
+    if (h.lostRequests > 0) {
+      --h.lostRequests;
+      return Sent::kSent;
+    }
+    if (h.lostAnswers > 0) {
+      --h.lostAnswers;
+      return Sent::kSent;
+    }
+    m_inFlight.push({m_now + h.delay, target});
+    if (h.answersTwice) m_inFlight.push({m_now + h.delay + 1, target});
+    return Sent::kSent;
+  }
+  void Collect(int64_t deadline, std::vector<ArpReport>& reports) override {
+    for (auto& [at, address] : unsolicited) m_inFlight.push({at, address});
+    unsolicited.clear();
+    if (m_inFlight.empty() || m_inFlight.top().first > m_now)
+      m_now = std::max(m_now, m_inFlight.empty() ? deadline : std::min(deadline, m_inFlight.top().first));
+    while (!m_inFlight.empty() && m_inFlight.top().first <= m_now) {
+      uint32_t address = m_inFlight.top().second;
+      m_inFlight.pop();
+      reports.push_back({address, true, MacOf(address)});
+    }
+  }
+  int64_t Now() override { return m_now; }
+
+ private:
+  using Arrival = std::pair<int64_t, uint32_t>;
+  ArpSchedule m_schedule;
+  int64_t m_now = 1'000 * kMs;
+  std::priority_queue<Arrival, std::vector<Arrival>, std::greater<>> m_inFlight;
+};
+
+}  // namespace testing_support

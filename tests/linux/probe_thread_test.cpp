@@ -1,0 +1,51 @@
+// The sweep thread when no thread can be made for the sweep's own I/O loop:
+// the sweep runs on the sweep thread itself, with the same rows in the same
+// order and the completion message, instead of ending the program.
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "discovery/probe_range.h"
+#include "discovery/probe_state.h"
+#include "discovery/probe_thread.h"
+#include "tests/common/fake_lan.h"
+#include "tests/common/no_threads_left.h"
+
+namespace {
+
+using namespace testing_support;
+
+class RowRecorder final : public HostRowSink {
+ public:
+  void InsertHostRow(int row, const std::string& address, const std::string&) override {
+    rows.insert(rows.begin() + row, address);
+  }
+  void ShowProbeDone() override { ++done; }
+  std::vector<std::string> rows;
+  int done = 0;
+};
+
+TEST(ProbeThread, WithoutAThreadForTheSweepItRunsInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as an ordinary user with no threads left";
+  auto lan = std::make_unique<FakeLan>();
+  lan->hosts[kFirst + 9] = {.delay = 300 * kMs};
+  lan->hosts[kFirst + 200] = {};
+  g_dwProbeAddress.store(HostToNet(kFirst + 100));
+  g_dwProbeMask.store(HostToNet(0xFFFFFF00));
+  g_nProbeIdle.store(0);
+  RowRecorder sink;
+  {
+    NoThreadsLeft limit;
+    ASSERT_TRUE(limit.active());
+    ProbeThreadProc(sink, {}, [&] { return std::move(lan); });
+  }
+  EXPECT_EQ(sink.rows, (std::vector<std::string>{"198.18.0.201", "198.18.0.10"}));
+  EXPECT_EQ(sink.done, 1);
+  EXPECT_EQ(g_nProbeIdle.load(), 1);
+}
+
+}  // namespace
