@@ -62,12 +62,12 @@ TEST(ProbeClose, EscapeDuringASweepEndsTheProgramWithStatusZero) {
   ASSERT_TRUE(program.Start({"ip", "netns", "exec", lan.ScannerNamespace(), TOLVANE_BINARY}, onDisplay))
       << program.error();
   bool found = false;
-  for (int i = 0; i < 50 && !found; ++i) {
+  for (int i = 0; i < 200 && !found; ++i) {  // up to 20 s: a loaded machine starts Qt slowly
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     found = Xdotool(display, {"search", "--name", "Marisell", "windowfocus", "--sync"});
   }
   EXPECT_TRUE(found) << "the window did not appear";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the 800 ms reveal, with room for a busy machine
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the 800 ms reveal, with room for a busy machine
   // The host list has the focus; Probe is the eighth tab stop.
   EXPECT_TRUE(Xdotool(display, {"key", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));  // a /20 sweep takes seconds
