@@ -1,5 +1,6 @@
 #pragma once
-// Test helper: a LAN simulated on a virtual clock for the sweep core. Hosts
+// Test helper: a LAN simulated on a virtual clock for the sweep core, and a
+// recorder of the rows the sweep thread puts in the list. Hosts
 // answer after a delay, lose requests or answers, answer twice; some
 // addresses are ours, behind a gateway, or refuse a send; answers nobody
 // asked for can be injected. Collect moves time to the next answer or the
@@ -11,9 +12,11 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "discovery/probe_thread.h"
 #include "platform/arp.h"
 
 namespace testing_support {
@@ -106,6 +109,18 @@ class FakeLan final : public ArpIo {
   ArpSchedule m_schedule;
   int64_t m_now = 1'000 * kMs;
   std::priority_queue<Arrival, std::vector<Arrival>, std::greater<>> m_inFlight;
+};
+
+// The sweep thread's host list, as address texts top first, and how often
+// the completion message came.
+class RowRecorder final : public HostRowSink {
+ public:
+  void InsertHostRow(int row, const std::string& address, const std::string&) override {
+    rows.insert(rows.begin() + row, address);
+  }
+  void ShowProbeDone() override { ++done; }
+  std::vector<std::string> rows;
+  int done = 0;
 };
 
 }  // namespace testing_support

@@ -19,16 +19,6 @@ namespace {
 
 using namespace testing_support;
 
-class RowRecorder final : public HostRowSink {
- public:
-  void InsertHostRow(int row, const std::string& address, const std::string&) override {
-    rows.insert(rows.begin() + row, address);
-  }
-  void ShowProbeDone() override { ++done; }
-  std::vector<std::string> rows;
-  int done = 0;
-};
-
 TEST(ProbeThread, WithoutAThreadForTheSweepItRunsInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as an ordinary user with no threads left";
   auto lan = std::make_unique<FakeLan>();

@@ -169,16 +169,6 @@ TEST(SweepCore, MemoryIsBoundedByTheWindowNotTheRange) {
 
 // The sweep thread's list: answers arriving in any order end in address
 // order, highest on top, with the scanning host among them.
-class RowRecorder final : public HostRowSink {
- public:
-  void InsertHostRow(int row, const std::string& address, const std::string&) override {
-    rows.insert(rows.begin() + row, address);
-  }
-  void ShowProbeDone() override { ++done; }
-  std::vector<std::string> rows;
-  int done = 0;
-};
-
 TEST(ProbeThread, RowsEndInAddressOrderWhateverOrderAnswersCome) {
   auto lan = std::make_unique<FakeLan>();
   // Later addresses answer first; .1 is the slowest of all.
