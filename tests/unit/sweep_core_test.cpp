@@ -22,6 +22,23 @@
 
 namespace {
 
+// Bytes of heap in use now.
+size_t HeapInUse() {
+#ifdef _WIN32
+  size_t used = 0;
+  _HEAPINFO entry{};
+  while (_heapwalk(&entry) == _HEAPOK)
+    if (entry._useflag == _USEDENTRY) used += entry._size;
+  return used;
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+}  // namespace
+
+namespace {
+
 using platform::ArpIo;
 using platform::ArpReport;
 using platform::ArpSchedule;
@@ -75,7 +92,7 @@ class FakeLan final : public ArpIo {
   std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return own; }
   bool OnLink(uint32_t target) override { return offLink.count(target) == 0; }
   Sent Send(uint32_t target) override {
-    if (++requestCount % 64 == 0) peakHeap = std::max(peakHeap, mallinfo2().uordblks);
+    if (++requestCount % 64 == 0) peakHeap = std::max(peakHeap, HeapInUse());
     if (logRequests) requests[target].push_back(m_now);
     if (onSend) onSend();
     if (sendFails.count(target)) return Sent::kFailed;
@@ -235,7 +252,7 @@ TEST(SweepCore, MemoryIsBoundedByTheWindowNotTheRange) {
     lan.logRequests = false;
     for (uint32_t i = 0; i < count; i += 997) lan.hosts[kFirst + i] = {};
     Recorder recorder;
-    size_t before = mallinfo2().uordblks;
+    size_t before = HeapInUse();
     EXPECT_TRUE(RunSweep(lan, kFirst, count, recorder, {}));
     EXPECT_GT(lan.requestCount, static_cast<long>(count));
     return static_cast<long>(lan.peakHeap) - static_cast<long>(before);
