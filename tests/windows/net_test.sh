@@ -3,7 +3,8 @@
 # (scripts/testlan, 198.18.0.0/15, no default route), with its own copy of
 # the Wine prefix and its own wineserver inside that namespace, since Wine
 # makes its sockets in the wineserver. Then checks on the LAN's side that
-# exactly one wake-up datagram arrived. Root only; 77 means skipped.
+# exactly one wake-up datagram arrived. Every answer comes about a second
+# after its request. Root only; 77 means skipped.
 #   net_test.sh TESTLAN EXE PREFIX
 set -euo pipefail
 testlan=$1 exe=$2 prefix=$3
@@ -19,7 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$testlan" up "$lan" --hosts 6 --no-default-route >/dev/null
+# Answers take about a second (2 x 500 ms): late answers must count too.
+"$testlan" up "$lan" --hosts 6 --no-default-route --delay 500 >/dev/null
 cp -a "$prefix" "$work/prefix"
 "$testlan" lan-exec "$lan" tcpdump -U -q -n -i trunk -w "$work/wake.pcap" udp port 5050 2>/dev/null &
 capture=$!
