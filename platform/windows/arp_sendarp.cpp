@@ -13,7 +13,7 @@ namespace {
 
 // Enough calls at once that a /24 of silent addresses takes a few timeouts,
 // few enough to stay a modest number of threads.
-constexpr uint32_t kWorkers = 48;
+constexpr uint32_t kWorkers = 64;
 
 bool CallSendArp(uint32_t target, MacAddress& mac) {
   ULONG buffer[2] = {};
