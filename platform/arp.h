@@ -22,6 +22,8 @@ namespace platform {
 
 using MacAddress = std::array<uint8_t, 6>;
 
+// On Windows kRawSocket stands for the pool of SendARP calls and
+// kKernelNeighbour for the neighbour table, where SendARP is missing.
 enum class ArpEngine { kRawSocket, kKernelNeighbour };
 
 // How an engine wants its targets asked. Times are nanoseconds after a

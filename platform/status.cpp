@@ -1,3 +1,5 @@
+// Status texts: the system's reason for an errno-style code, thread-safe.
+
 #include "platform/status.h"
 
 #include <string.h>
@@ -38,6 +40,12 @@ Status Status::Failure(std::string call, std::string reason) {
   s.m_failed = true;
   s.m_call = std::move(call);
   s.m_reason = std::move(reason);
+  return s;
+}
+
+Status Status::Failure(std::string call, std::string reason, int code) {
+  Status s = Failure(std::move(call), std::move(reason));
+  s.m_code = code;
   return s;
 }
 

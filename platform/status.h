@@ -15,6 +15,9 @@ class Status {
   // A failure of `call` with errno-style `code`; the message is the system's text for it.
   static Status FromErrno(std::string call, int code);
   static Status Failure(std::string call, std::string reason);
+  // A failure with the system's own code and text for it (Windows error
+  // codes, whose text the caller fetched).
+  static Status Failure(std::string call, std::string reason, int code);
 
   bool ok() const { return m_failed == false; }
   const std::string& call() const { return m_call; }

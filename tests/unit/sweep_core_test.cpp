@@ -4,6 +4,8 @@
 // gateway; a stop in the middle; and the memory of a /16. Then the sweep
 // thread's list: rows in address order however the answers come in.
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 #include <queue>
@@ -11,9 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#ifdef __GLIBC__  // known once any C++ header is in
-#include <malloc.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -26,6 +25,19 @@
 namespace {
 
 using namespace testing_support;
+
+// Bytes of heap in use now.
+size_t HeapInUse() {
+#ifdef _WIN32
+  size_t used = 0;
+  _HEAPINFO entry{};
+  while (_heapwalk(&entry) == _HEAPOK)
+    if (entry._useflag == _USEDENTRY) used += entry._size;
+  return used;
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
 class Recorder final : public SweepListener {
  public:
@@ -143,7 +155,6 @@ TEST(SweepCore, StopEndsTheSweepAtOnce) {
 }
 
 TEST(SweepCore, MemoryIsBoundedByTheWindowNotTheRange) {
-#ifdef __GLIBC__
   auto peakOf = [](uint32_t count) {
     FakeLan lan;
     lan.logRequests = false;
@@ -151,10 +162,10 @@ TEST(SweepCore, MemoryIsBoundedByTheWindowNotTheRange) {
     // Heap in use, sampled as requests go out: the sweep's peak memory.
     size_t peak = 0;
     lan.onSend = [&] {
-      if (lan.requestCount % 64 == 0) peak = std::max(peak, mallinfo2().uordblks);
+      if (lan.requestCount % 64 == 0) peak = std::max(peak, HeapInUse());
     };
     Recorder recorder;
-    size_t before = mallinfo2().uordblks;
+    size_t before = HeapInUse();
     EXPECT_TRUE(RunSweep(lan, kFirst, count, recorder, {}));
     EXPECT_GT(lan.requestCount, static_cast<long>(count));
     return static_cast<long>(peak) - static_cast<long>(before);
@@ -162,9 +173,6 @@ TEST(SweepCore, MemoryIsBoundedByTheWindowNotTheRange) {
   long peak20 = peakOf(4094);
   long peak16 = peakOf(65534);
   EXPECT_LT(peak16, peak20 + 16 * 1024) << "/20: " << peak20 << " bytes, /16: " << peak16;
-#else
-  GTEST_SKIP() << "reads the heap through glibc's mallinfo2";
-#endif
 }
 
 // The sweep thread's list: answers arriving in any order end in address

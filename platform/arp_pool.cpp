@@ -1,0 +1,115 @@
+// The worker pool behind PooledArpIo (see arp_pool.h). Workers start as the
+// calls in flight grow, up to the pool's size, and share their queue and
+// results with the sweep through one lock; they hold that shared state
+// themselves, so the sweep may end while a call still blocks.
+
+#include "platform/arp_pool.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace platform {
+
+struct PooledArpIo::Shared {
+  ResolveCall call = nullptr;
+  std::mutex lock;
+  std::condition_variable work;  // a target queued, or stopping
+  std::condition_variable done;  // a report posted
+  std::deque<uint32_t> queue;
+  std::vector<ArpReport> reports;
+  uint32_t inFlight = 0;  // queued or being asked
+  uint32_t workers = 0;   // started
+  bool stopping = false;
+};
+
+namespace {
+
+void Work(std::shared_ptr<PooledArpIo::Shared> shared);
+
+}  // namespace
+
+PooledArpIo::PooledArpIo(ResolveCall call, uint32_t workers)
+    : m_shared(std::make_shared<Shared>()),
+      m_schedule{
+          .retries = {},
+          .lossRetries = {},
+          .giveUp = 5'000'000'000,
+          .ratePerSecond = 4000,
+          .burst = workers,
+          .maxPending = workers,
+          .window = 1024,
+      } {
+  m_shared->call = call;
+}
+
+PooledArpIo::~PooledArpIo() {
+  std::lock_guard guard(m_shared->lock);
+  m_shared->stopping = true;
+  m_shared->queue.clear();
+  m_shared->work.notify_all();
+}
+
+ArpIo::Sent PooledArpIo::Send(uint32_t target) {
+  std::lock_guard guard(m_shared->lock);
+  // The sweep keeps at most maxPending targets open, so the queue stays
+  // short; it only holds targets while calls the sweep gave up still run.
+  m_shared->queue.push_back(target);
+  ++m_shared->inFlight;
+  if (m_shared->workers < m_schedule.maxPending && m_shared->workers < m_shared->inFlight) {
+    try {
+      std::thread(Work, m_shared).detach();
+      ++m_shared->workers;
+    } catch (const std::system_error&) {
+      // No thread to spare: the workers there are take the target in turn.
+      if (m_shared->workers == 0) {
+        m_shared->queue.pop_back();
+        --m_shared->inFlight;
+        return Sent::kFailed;
+      }
+    }
+  }
+  m_shared->work.notify_one();
+  return Sent::kSent;
+}
+
+void PooledArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) {
+  std::unique_lock guard(m_shared->lock);
+  const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadline)};
+  m_shared->done.wait_until(guard, until, [&] { return !m_shared->reports.empty(); });
+  reports.insert(reports.end(), m_shared->reports.begin(), m_shared->reports.end());
+  m_shared->reports.clear();
+}
+
+int64_t PooledArpIo::Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+namespace {
+
+void Work(std::shared_ptr<PooledArpIo::Shared> shared) {
+  std::unique_lock guard(shared->lock);
+  for (;;) {
+    shared->work.wait(guard, [&] { return shared->stopping || !shared->queue.empty(); });
+    if (shared->stopping) return;
+    const uint32_t target = shared->queue.front();
+    shared->queue.pop_front();
+    guard.unlock();
+    ArpReport report{target, false, {}};
+    report.answered = shared->call(target, report.mac);
+    guard.lock();
+    --shared->inFlight;
+    if (shared->stopping) return;
+    shared->reports.push_back(report);
+    shared->done.notify_one();
+  }
+}
+
+}  // namespace
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// The adapter list on Windows, as GetAdaptersInfo gives it: its order, its
+// adapter names, descriptions, hardware addresses, interface types and IPv4
+// address lists. The texts come in the ANSI code page and leave in code
+// page 936, which the window shows.
+
+#include "platform/adapters.h"
+
+#include <algorithm>
+
+#include "platform/windows/win_support.h"
+
+namespace platform {
+
+Status GetAdapters(AdapterList& out) {
+  out.clear();
+  win::AdaptersInfo list;
+  Status status = list.Load();
+  if (!status.ok()) return status;
+  for (const IP_ADAPTER_INFO* adapter = list.First(); adapter; adapter = adapter->Next) {
+    if (adapter->Type == MIB_IF_TYPE_LOOPBACK) continue;
+    AdapterInfo info;
+    info.name = win::AnsiToCp936(adapter->AdapterName);
+    info.description = win::AnsiToCp936(adapter->Description);
+    std::copy_n(adapter->Address, std::min<size_t>(adapter->AddressLength, info.mac.size()), info.mac.begin());
+    info.type = adapter->Type;
+    for (const IP_ADDR_STRING* entry = &adapter->IpAddressList; entry; entry = entry->Next)
+      info.addresses.push_back({entry->IpAddress.String, entry->IpMask.String});
+    // The system lists "0.0.0.0" itself for an adapter without an address;
+    // keep that promise should it ever list nothing.
+    if (info.addresses.empty()) info.addresses.push_back({"0.0.0.0", "0.0.0.0"});
+    out.push_back(std::move(info));
+  }
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// The choice of ARP engine on Windows. Where SendARP works, a pool of its
+// blocking calls asks the targets (reported as the direct engine,
+// kRawSocket); where it only says "not supported", as under Wine, the system
+// is made to resolve each target itself and its neighbour table is read
+// (kKernelNeighbour). Nothing needs privileges, so there is nothing to prepare.
+
+#include "platform/windows/arp_win.h"
+#include "platform/windows/win_support.h"
+
+namespace platform {
+
+namespace win_arp {
+
+bool SendArpWorks() {
+  // Asked once: 0.0.0.0 is refused at once where SendARP works and puts
+  // nothing on the wire either way.
+  static const bool works = [] {
+    ULONG mac[2] = {};
+    ULONG length = sizeof mac;
+    return SendARP(0, 0, mac, &length) != ERROR_NOT_SUPPORTED;
+  }();
+  return works;
+}
+
+}  // namespace win_arp
+
+Status PrepareArp() { return {}; }
+
+Status OpenArpSocket() { return {}; }
+
+void CloseArpSocket() {}
+
+ArpEngine CurrentArpEngine() {
+  return win_arp::SendArpWorks() ? ArpEngine::kRawSocket : ArpEngine::kKernelNeighbour;
+}
+
+std::unique_ptr<ArpIo> CreateArpIo() { return CreateArpIo(CurrentArpEngine()); }
+
+std::unique_ptr<ArpIo> CreateArpIo(ArpEngine engine) {
+  if (engine == ArpEngine::kRawSocket && win_arp::SendArpWorks()) return win_arp::CreateSendArpIo();
+  return win_arp::CreateTableIo();
+}
+
+}  // namespace platform

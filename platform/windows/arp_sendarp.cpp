@@ -1,0 +1,40 @@
+// The ARP engine over SendARP: the pooled blocking calls of
+// platform/arp_pool.h with the real call, and our adapters for what is on
+// the link.
+
+#include <cstring>
+
+#include "platform/arp_pool.h"
+#include "platform/windows/arp_win.h"
+#include "platform/windows/win_support.h"
+
+namespace platform::win_arp {
+namespace {
+
+// Enough calls at once that a /24 of silent addresses takes a few timeouts,
+// few enough to stay a modest number of threads.
+constexpr uint32_t kWorkers = 64;
+
+bool CallSendArp(uint32_t target, MacAddress& mac) {
+  ULONG buffer[2] = {};
+  ULONG length = sizeof buffer;
+  if (SendARP(htonl(target), 0, buffer, &length) != NO_ERROR || length < mac.size()) return false;
+  std::memcpy(mac.data(), buffer, mac.size());
+  return mac != MacAddress{};
+}
+
+class SendArpIo final : public PooledArpIo {
+ public:
+  SendArpIo() : PooledArpIo(CallSendArp, kWorkers) { m_links.Load(); }
+  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return m_links.OwnAddresses(); }
+  bool OnLink(uint32_t target) override { return m_links.OnLink(target); }
+
+ private:
+  LocalLinks m_links;
+};
+
+}  // namespace
+
+std::unique_ptr<ArpIo> CreateSendArpIo() { return std::make_unique<SendArpIo>(); }
+
+}  // namespace platform::win_arp

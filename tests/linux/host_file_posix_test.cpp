@@ -1,0 +1,269 @@
+// Host file cases that need POSIX: modes and owners, symbolic links, FIFOs
+// and devices, an ordinary user in a read-only directory, and a write cut
+// short by the file-size limit.
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "platform/file_sync.h"
+#include "tests/common/ordinary_user.h"
+#include "tests/unit/host_file_fixture.h"
+
+namespace fs = std::filesystem;
+using hostlist::HostEntry;
+using host_file_testing::HostFileTest;
+using host_file_testing::kExampleBytes;
+using host_file_testing::kExampleRows;
+
+namespace {
+
+struct stat Stat(const fs::path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+  return st;
+}
+
+// Sees the file that receives the contents as it is just before the first byte goes in.
+class AtFirstWrite {
+ public:
+  AtFirstWrite() {
+    platform::SetBeforeContentsWrittenHook([this](const fs::path& file) {
+      struct stat st {};
+      ::stat(file.c_str(), &st);
+      seen.push_back(st);
+    });
+  }
+  ~AtFirstWrite() { platform::SetBeforeContentsWrittenHook(nullptr); }
+  AtFirstWrite(const AtFirstWrite&) = delete;
+  AtFirstWrite& operator=(const AtFirstWrite&) = delete;
+
+  std::vector<struct stat> seen;
+};
+
+}  // namespace
+
+// A private list must never be readable by others, not even while it is saved.
+TEST_F(HostFileTest, TheNewFileHasItsFinalModeBeforeItsFirstByte) {
+  static const struct {
+    const char* name;
+    bool exists;
+    mode_t mode;  // of the old file
+    mode_t umask;
+    mode_t expected;
+  } cases[] = {
+      {"a private file stays private", true, 0600, 022, 0600},
+      {"a read-only file stays read-only", true, 0400, 022, 0400},
+      {"the old mode wins over the umask", true, 0664, 077, 0664},
+      {"a new file follows the umask", false, 0, 022, 0644},
+      {"a new file follows a strict umask", false, 0, 077, 0600},
+  };
+  for (const auto& c : cases) {
+    fs::remove(m_file);
+    if (c.exists) {
+      Write("old");
+      ASSERT_EQ(::chmod(m_file.c_str(), c.mode), 0);
+    }
+    AtFirstWrite watch;
+    const mode_t oldUmask = ::umask(c.umask);
+    platform::Status s = hostlist::SaveHostFile(m_file, kExampleRows);
+    ::umask(oldUmask);
+
+    ASSERT_TRUE(s.ok()) << c.name << ": " << s.ToString();
+    EXPECT_EQ(Read(), kExampleBytes) << c.name;
+    EXPECT_EQ(Stat(m_file).st_mode & 07777, c.expected) << c.name;
+    ASSERT_EQ(watch.seen.size(), 1u) << c.name;
+    EXPECT_EQ(watch.seen[0].st_mode & 07777, c.expected) << c.name << ": mode at the first byte";
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{hostlist::kHostFileName}) << c.name;
+  }
+}
+
+TEST_F(HostFileTest, RootSavingKeepsTheOldFilesOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can save a file that another user owns";
+  const testing_support::UserIds user = testing_support::OrdinaryUser();
+  Write("old");
+  ASSERT_EQ(::chown(m_file.c_str(), user.uid, user.gid), 0);
+  ASSERT_EQ(::chmod(m_file.c_str(), 0640), 0);
+
+  AtFirstWrite watch;
+  platform::Status s = hostlist::SaveHostFile(m_file, kExampleRows);
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  EXPECT_EQ(Read(), kExampleBytes);
+  const struct stat after = Stat(m_file);
+  EXPECT_EQ(after.st_uid, user.uid);
+  EXPECT_EQ(after.st_gid, user.gid);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  ASSERT_EQ(watch.seen.size(), 1u);
+  EXPECT_EQ(watch.seen[0].st_uid, user.uid) << "owner set before the contents";
+}
+
+TEST_F(HostFileTest, SavingThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink) {
+  struct Link {
+    const char* name;  // in the test directory
+    const char* to;    // '@' stands for the test directory
+  };
+  static const struct {
+    const char* name;
+    std::vector<Link> links;
+    const char* target;  // the file the links end at
+    bool targetExists;
+  } cases[] = {
+      {"a relative link into another directory", {{"IP_MAC.DAT", "lists/hosts.dat"}}, "lists/hosts.dat", true},
+      {"an absolute link", {{"IP_MAC.DAT", "@/lists/hosts.dat"}}, "lists/hosts.dat", true},
+      {"a chain of links", {{"IP_MAC.DAT", "lists/latest"}, {"lists/latest", "hosts.dat"}}, "lists/hosts.dat", true},
+      {"a dangling link: the file it names is created", {{"IP_MAC.DAT", "lists/hosts.dat"}}, "lists/hosts.dat",
+       false},
+  };
+  for (const auto& c : cases) {
+    for (const auto& e : fs::directory_iterator(m_dir)) fs::remove_all(e.path());
+    fs::create_directory(m_dir / "lists");
+    const fs::path target = m_dir / c.target;
+    if (c.targetExists) {
+      Write(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    }
+    std::vector<std::string> listsEntries{"hosts.dat"};
+    for (const Link& link : c.links) {
+      std::string to = link.to;
+      if (to[0] == '@') to = m_dir.string() + to.substr(1);
+      fs::create_symlink(to, m_dir / link.name);
+      if (fs::path(link.name).parent_path() == "lists") listsEntries.push_back(fs::path(link.name).filename().string());
+    }
+    std::sort(listsEntries.begin(), listsEntries.end());
+
+    platform::Status s = hostlist::SaveHostFile(m_file, kExampleRows);
+    ASSERT_TRUE(s.ok()) << c.name << ": " << s.ToString();
+    EXPECT_EQ(Read(target), kExampleBytes) << c.name;
+    for (const Link& link : c.links) EXPECT_TRUE(fs::is_symlink(m_dir / link.name)) << c.name << ": " << link.name;
+    if (c.targetExists) {
+      EXPECT_EQ(Stat(target).st_mode & 07777, 0640u) << c.name;
+    }
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{hostlist::kHostFileName, "lists"})) << c.name;
+    EXPECT_EQ(DirectoryEntries(m_dir / "lists"), listsEntries) << c.name;
+  }
+}
+
+// Things that are not a regular file may never end (a FIFO without a writer,
+// a device) and are refused at once. Should the reader block, the alarm ends
+// the run instead of hanging it.
+TEST_F(HostFileTest, LoadRefusesWhatIsNotARegularFileAtOnce) {
+  enum class Kind { kFifo, kLinkToDevZero, kLinkToDevUrandom, kDirectory };
+  static const struct {
+    const char* name;
+    Kind kind;
+  } cases[] = {
+      {"a FIFO", Kind::kFifo},
+      {"a link to /dev/zero", Kind::kLinkToDevZero},
+      {"a link to /dev/urandom", Kind::kLinkToDevUrandom},
+      {"a directory", Kind::kDirectory},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(m_file);
+    switch (c.kind) {
+      case Kind::kFifo: ASSERT_EQ(::mkfifo(m_file.c_str(), 0644), 0); break;
+      case Kind::kLinkToDevZero: fs::create_symlink("/dev/zero", m_file); break;
+      case Kind::kLinkToDevUrandom: fs::create_symlink("/dev/urandom", m_file); break;
+      case Kind::kDirectory: fs::create_directory(m_file); break;
+    }
+    const fs::file_type before = fs::symlink_status(m_file).type();
+    std::vector<HostEntry> rows;
+    ::alarm(10);
+    platform::Status s = hostlist::LoadHostFile(m_file, rows);
+    ::alarm(0);
+    EXPECT_FALSE(s.ok()) << c.name;
+    EXPECT_TRUE(rows.empty()) << c.name;
+    EXPECT_EQ(fs::symlink_status(m_file).type(), before) << c.name << ": left as it was";
+  }
+}
+
+// Root passes every permission check, so the test acts as an ordinary user,
+// for whom a read-only directory refuses the temporary file.
+TEST_F(HostFileTest, AnOrdinaryUserSavesWhereverTheFileIsWritable) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as an ordinary user needs root";
+  const testing_support::UserIds user = testing_support::OrdinaryUser();
+  enum class Old { kNone, kWritable, kReadOnly, kLinkToWritableDirectory };
+  static const struct {
+    const char* name;
+    Old old;
+    bool saves;
+  } cases[] = {
+      {"a writable file in a read-only directory is rewritten in place", Old::kWritable, true},
+      {"a read-only directory without the file", Old::kNone, false},
+      {"a file the user may not write in a read-only directory", Old::kReadOnly, false},
+      {"a link in a read-only directory to a file in a writable one", Old::kLinkToWritableDirectory, true},
+  };
+  const std::vector<HostEntry> newRows = {{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}};
+  const std::string newBytes = std::string("10.0.0.1", 8) + std::string(8, '\0') + "AA-BB-CC-DD-EE-FF" + '\0';
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path dir = m_dir / ("readonly" + std::to_string(n));
+    const fs::path other = m_dir / ("writable" + std::to_string(n++));
+    fs::create_directory(dir);
+    fs::create_directory(other);
+    ASSERT_EQ(::chown(dir.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chown(other.c_str(), user.uid, user.gid), 0);
+    const fs::path file = dir / hostlist::kHostFileName;
+    const fs::path real = c.old == Old::kLinkToWritableDirectory ? other / "hosts.dat" : file;
+    if (c.old != Old::kNone) {
+      Write(real, kExampleBytes);
+      ASSERT_EQ(::chown(real.c_str(), user.uid, user.gid), 0);
+      ASSERT_EQ(::chmod(real.c_str(), c.old == Old::kReadOnly ? 0440 : 0640), 0);
+    }
+    if (c.old == Old::kLinkToWritableDirectory) fs::create_symlink(real, file);
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    struct stat before {};
+    if (c.old != Old::kNone) before = Stat(real);
+
+    platform::Status s;
+    {
+      testing_support::AsOrdinaryUser as;
+      ASSERT_TRUE(as.active()) << "cannot switch to the ordinary user";
+      s = hostlist::SaveHostFile(file, newRows);
+    }
+
+    EXPECT_EQ(s.ok(), c.saves) << c.name << ": " << s.ToString();
+    if (!c.saves) {
+      EXPECT_EQ(s.reason(), "Permission denied") << c.name;
+    }
+    if (c.old == Old::kNone) {
+      EXPECT_TRUE(DirectoryEntries(dir).empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(Read(real), c.saves ? newBytes : kExampleBytes) << c.name;
+    const struct stat after = Stat(real);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << c.name;
+    EXPECT_EQ(after.st_uid, user.uid) << c.name;
+    EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{hostlist::kHostFileName}) << c.name;
+    EXPECT_EQ(DirectoryEntries(other), c.old == Old::kLinkToWritableDirectory ? std::vector<std::string>{"hosts.dat"}
+                                                                              : std::vector<std::string>{})
+        << c.name;
+    if (c.old == Old::kLinkToWritableDirectory) {
+      EXPECT_TRUE(fs::is_symlink(file)) << c.name;
+    }
+  }
+}
+
+// A write that fails half-way (as on a full disk): the file-size limit cuts
+// the temporary file short.
+TEST_F(HostFileTest, WriteFailingHalfWayKeepsTheOldFile) {
+  Write(kExampleBytes);
+  std::vector<HostEntry> many(200, {"10.0.0.1", "AA-BB-CC-DD-EE-FF"});
+
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 34 * 10;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  platform::Status s = hostlist::SaveHostFile(m_file, many);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(s.ok());
+  EXPECT_EQ(s.reason(), "File too large") << s.ToString();
+  EXPECT_EQ(Read(), kExampleBytes);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{hostlist::kHostFileName});
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs net_smoke_test.exe under Wine as the scanning host of a test LAN
+# (scripts/testlan, 198.18.0.0/15, no default route), with its own copy of
+# the Wine prefix and its own wineserver inside that namespace, since Wine
+# makes its sockets in the wineserver. Then checks on the LAN's side that
+# exactly one wake-up datagram arrived. Every answer comes about a second
+# after its request. Root only; 77 means skipped.
+#   net_test.sh TESTLAN EXE PREFIX
+set -euo pipefail
+testlan=$1 exe=$2 prefix=$3
+[ "$(id -u)" -eq 0 ] || { echo "needs root to make the test LAN"; exit 77; }
+[ -f "$prefix/system.reg" ] || { echo "no Wine prefix at $prefix (scripts/test-windows makes it)"; exit 77; }
+
+lan=tvw$$
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${capture:-}" ] && kill "$capture" 2>/dev/null && wait "$capture" 2>/dev/null
+  "$testlan" down "$lan" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Answers take about a second (2 x 500 ms): late answers must count too.
+"$testlan" up "$lan" --hosts 6 --no-default-route --delay 500 >/dev/null
+cp -a "$prefix" "$work/prefix"
+"$testlan" lan-exec "$lan" tcpdump -U -q -n -i trunk -w "$work/wake.pcap" udp port 5050 2>/dev/null &
+capture=$!
+sleep 1
+
+hosts=$("$testlan" hosts "$lan")
+rc=0
+"$testlan" exec "$lan" env WINEPREFIX="$work/prefix" WINEDEBUG=-all TOLVANE_HOSTS="$hosts" \
+  sh -c 'wineserver -p && wine cmd /c exit 0 </dev/null >/dev/null 2>&1; wine "$0"; rc=$?; wineserver -k; exit $rc' \
+  "$exe" || rc=$?
+
+sleep 1
+kill "$capture"; wait "$capture" 2>/dev/null || true
+capture=
+count=$(tcpdump -n -r "$work/wake.pcap" 2>/dev/null | grep -c "255.255.255.255.5050" || true)
+if [ "$count" != 1 ]; then
+  echo "expected one wake-up datagram on the LAN, saw $count"
+  rc=1
+fi
+exit $rc
