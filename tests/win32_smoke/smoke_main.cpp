@@ -2,8 +2,9 @@
 // (CTolvaneDlg over the Win32 backend, platform stubbed) and checks what the
 // system sees of it: caption, the 35 controls in template order with their
 // classes, the list view's styles and columns, the About item in the system
-// menu and the About box it opens, the icons, a message box's caption and
-// owner, and the version record. Presses neither Wake nor Probe.
+// menu and the About box it opens, the icons, the host list's selection
+// rule, the Probe tooltip, a message box's caption and owner, and the
+// version record. Presses neither Wake nor Probe.
 // Usage: tolvane_smoke.exe [seconds to keep the window up, for a screenshot]
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "app/tolvane_app.h"
 #include "app/tolvane_dlg.h"
 #include "framework/win32/win32_backend.h"
+#include "res/strings936.h"
 
 namespace {
 
@@ -46,9 +48,11 @@ struct Seen {
 
 std::thread WatchFor(const wchar_t* caption, Seen& seen) {
   return std::thread([caption, &seen] {
+    // Visible: the dialog manager has made its controls and run WM_INITDIALOG.
     for (int i = 0; i < 100 && !seen.window; ++i) {
-      seen.window = FindWindowW(L"#32770", caption);
-      if (!seen.window) Sleep(50);
+      const HWND found = FindWindowW(L"#32770", caption);
+      if (found && IsWindowVisible(found)) seen.window = found;
+      else Sleep(50);
     }
     if (!seen.window) return;
     seen.owner = GetWindow(seen.window, GW_OWNER);
@@ -119,6 +123,20 @@ void CheckVersion() {
   Check(ok && std::wstring(product) == L"Marisell", "version strings: Chinese (PRC), 936, Marisell");
 }
 
+// The host list's selection rule through the real list view: a row the
+// program selects runs the handler (the MAC fields fill in), rows added or
+// all removed run nothing (the fields keep their text).
+void CheckSelectionRule(CTolvaneDlg& dlg) {
+  const HWND mac1 = GetDlgItem(Hwnd(&dlg), IDC_MAC1);
+  dlg.AddHostRow("198.18.0.20", "02-00-5E-10-00-02");
+  Check(WindowTextW(mac1).empty(), "adding a row runs no handler");
+  dlg.HostList()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  Check(WindowTextW(mac1) == L"02" && dlg.m_strMac6 == "02", "selecting a row fills the MAC fields");
+  dlg.AddHostRow("198.18.0.21", "02-00-5E-10-00-03");
+  dlg.HostList()->DeleteAllItems();
+  Check(WindowTextW(mac1) == L"02" && dlg.m_strMac6 == "02", "adding and deleting rows run no handler");
+}
+
 // Keeps the window up (for a screenshot) while its messages flow.
 void Hold(int seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -150,6 +168,9 @@ int main(int argc, char** argv) {
   Check(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) && SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0),
         "big and small icons");
   CheckVersion();
+  CheckSelectionRule(dlg);
+  Check(dlg.GetDlgItem(IDC_PROBE)->GetToolTip().rfind(res::str::kKernelEngineLine, 0) == 0,
+        "Probe tooltip names the sweep engine");
 
   {
     Seen box;
