@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the Windows smoke program under Wine on a private X server and, with
-# a second argument, keeps the window up and saves a screenshot of it.
+# Runs the Windows smoke programs under Wine on a private X server: the
+# checks of tolvane_smoke from inside, then the program itself
+# (tolvane_stubbed): its window must come up, be found from outside, take a
+# screenshot when asked, and close with exit status 0 on WM_CLOSE.
 # Makes its own Wine prefix (fonts as windows.md describes: "宋体"/SimSun on
 # AR PL UMing CN, Wine's UI fonts, a virtual desktop) and removes it after.
 # Sends nothing: the platform layer of the smoke program is stubbed.
@@ -8,8 +10,8 @@
 set -euo pipefail
 build=$1
 shot=${2:-}
-exe=$(find "$build" -name tolvane_smoke.exe | head -1)
-[ -n "$exe" ] || { echo "no tolvane_smoke.exe under $build" >&2; exit 1; }
+dir=$(dirname "$(find "$build" -name tolvane_smoke.exe | head -1)")
+[ -f "$dir/tolvane_smoke.exe" ] || { echo "no tolvane_smoke.exe under $build" >&2; exit 1; }
 
 export LANG=C.UTF-8 WINEDEBUG=-all WINEARCH=win64
 export WINEPREFIX=$(mktemp -d /tmp/tolvane-wine.XXXXXX)
@@ -42,12 +44,14 @@ wineserver -w
 export DISPLAY=$display
 wineserver -p
 wine cmd /c exit 0 >/dev/null 2>&1 || true
-if [ -z "$shot" ]; then
-  wine "$exe"
-  exit $?
-fi
-wine "$exe" 8 &
-smoke=$!
-sleep 6
-import -window root "$shot"
-wait "$smoke"
+status=0
+wine "$dir/tolvane_smoke.exe" || status=1
+
+wine "$dir/tolvane_stubbed.exe" &
+app=$!
+sleep 3
+[ -n "$shot" ] && import -window root "$shot"
+wine "$dir/find_window.exe" Marisell || status=1
+if wait "$app"; then echo "ok   the program ends with status 0 on WM_CLOSE"
+else echo "FAIL the program's exit status"; status=1; fi
+exit $status

@@ -5,12 +5,8 @@
 // menu and the About box it opens, the icons, the host list's selection
 // rule, the Probe tooltip, a message box's caption and owner, and the
 // version record. Presses neither Wake nor Probe.
-// Usage: tolvane_smoke.exe [seconds to keep the window up, for a screenshot]
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "app/tolvane_app.h"
@@ -137,22 +133,9 @@ void CheckSelectionRule(CTolvaneDlg& dlg) {
   Check(WindowTextW(mac1) == L"02" && dlg.m_strMac6 == "02", "adding and deleting rows run no handler");
 }
 
-// Keeps the window up (for a screenshot) while its messages flow.
-void Hold(int seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(20);
-  }
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -194,7 +177,6 @@ int main(int argc, char** argv) {
     Check(about.window && about.owner == hwnd && about.children == 5, "About item opens the About box");
   }
 
-  if (argc > 1) Hold(std::atoi(argv[1]));
   theApp.m_pMainWnd = nullptr;
   std::printf("%d failure(s)\n", g_failures);
   return g_failures == 0 ? 0 : 1;
