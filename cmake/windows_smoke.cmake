@@ -35,3 +35,8 @@ add_subdirectory(res)
 add_subdirectory(framework)
 add_subdirectory(app)
 add_subdirectory(tests/win32_smoke)
+
+# The smoke run makes its own Wine prefix and X server.
+enable_testing()
+add_test(NAME win32_smoke COMMAND ${CMAKE_SOURCE_DIR}/tests/win32_smoke/run.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(win32_smoke PROPERTIES TIMEOUT 180)
