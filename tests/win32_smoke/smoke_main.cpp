@@ -2,7 +2,8 @@
 // (CTolvaneDlg over the Win32 backend, platform stubbed) and checks what the
 // system sees of it: caption, the 35 controls in template order with their
 // classes, the list view's styles and columns, the About item in the system
-// menu and the About box it opens, the icons, the host list's selection
+// menu and the About box it opens, the icons (drag icon, minimised paint),
+// the host list's selection
 // rule, the Probe tooltip, a message box's caption and owner, and the
 // version record. Presses neither Wake nor Probe.
 
@@ -150,6 +151,12 @@ int main() {
   CheckSystemMenu(hwnd);
   Check(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) && SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0),
         "big and small icons");
+  Check(SendMessageW(hwnd, WM_QUERYDRAGICON, 0, 0) != 0, "drag icon");
+  // Painted minimised through OnPaint (the icon centred), then back.
+  ShowWindow(hwnd, SW_MINIMIZE);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Check(IsIconic(hwnd) && GetUpdateRect(hwnd, nullptr, FALSE) == FALSE, "minimised paint ends the request");
+  ShowWindow(hwnd, SW_RESTORE);
   CheckVersion();
   CheckSelectionRule(dlg);
   Check(dlg.GetDlgItem(IDC_PROBE)->GetToolTip().rfind(res::str::kKernelEngineLine, 0) == 0,
