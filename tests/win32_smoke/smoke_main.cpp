@@ -3,9 +3,8 @@
 // system sees of it: caption, the 35 controls in template order with their
 // classes, the list view's styles and columns, the About item in the system
 // menu and the About box it opens, the icons (drag icon, minimised paint),
-// the host list's selection
-// rule, the Probe tooltip, a message box's caption and owner, and the
-// version record. Presses neither Wake nor Probe.
+// the host list's selection rule, the Probe tooltip, a message box's caption
+// and owner, and the version record. Presses neither Wake nor Probe.
 
 #include <cstdio>
 #include <thread>
