@@ -84,13 +84,16 @@ void CTolvaneDlg::OnProbe() {
 
 void CTolvaneDlg::ShowProbeEngine() {
   std::string tip;
-  if (platform::CurrentArpEngine() == platform::ArpEngine::kRawSocket) {
-    tip = res::str::kRawEngineLine;
-  } else {
-    tip = res::str::kKernelEngineLine;
-    if (!ArpFallbackReason().empty())
-      tip += std::string("\n") + res::str::kReasonLabel + LocalToCp936(ArpFallbackReason());
-    tip += std::string("\n") + res::str::kEnableLabel + "sudo setcap cap_net_raw+ep " + ShellWord(AfxGetAppPath936());
+  switch (platform::CurrentArpEngine()) {
+    case platform::ArpEngine::kRawSocket: tip = res::str::kRawEngineLine; break;
+    case platform::ArpEngine::kResolveCalls: tip = res::str::kResolveCallsEngineLine; break;
+    case platform::ArpEngine::kNeighbourTable: tip = res::str::kNeighbourTableEngineLine; break;
+    case platform::ArpEngine::kKernelNeighbour:
+      tip = res::str::kKernelEngineLine;
+      if (!ArpFallbackReason().empty())
+        tip += std::string("\n") + res::str::kReasonLabel + LocalToCp936(ArpFallbackReason());
+      tip += std::string("\n") + res::str::kEnableLabel + "sudo setcap cap_net_raw+ep " + ShellWord(AfxGetAppPath936());
+      break;
   }
   GetDlgItem(IDC_PROBE)->SetToolTip(tip);
 }

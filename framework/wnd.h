@@ -44,6 +44,8 @@ class CWnd {
   std::string GetToolTip() const;
 
  protected:
+  // The backend's dialog window sets the handle once the window exists.
+  friend class DialogImpl;
   WindowHandle* m_hWnd = nullptr;
 };
 

@@ -24,7 +24,12 @@ using MacAddress = std::array<uint8_t, 6>;
 
 // On Windows kRawSocket stands for the pool of SendARP calls and
 // kKernelNeighbour for the neighbour table, where SendARP is missing.
-enum class ArpEngine { kRawSocket, kKernelNeighbour };
+enum class ArpEngine {
+  kRawSocket,        // Linux: ARP frames on a packet socket (needs CAP_NET_RAW)
+  kKernelNeighbour,  // Linux: the kernel's neighbour resolution
+  kResolveCalls,     // Windows: concurrent blocking SendARP calls
+  kNeighbourTable,   // Windows where SendARP is missing: the neighbour table
+};
 
 // How an engine wants its targets asked. Times are nanoseconds after a
 // target's first request.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders icon 128 (icon128.svg) into its 16 and 32 pixel PNGs. This
 # ImageMagick has no SVG reader, so the same shapes are drawn at 8x and scaled.
+# Then writes icon128.ico, the Windows resource (make_ico.py).
 set -euo pipefail
 cd "$(dirname "$0")"
 convert -size 256x256 xc:none \
@@ -13,3 +14,4 @@ convert -size 256x256 xc:none \
   /tmp/tolvane_icon_256.png
 convert /tmp/tolvane_icon_256.png -filter Lanczos -resize 32x32 -strip icon128_32.png
 convert /tmp/tolvane_icon_256.png -filter Lanczos -resize 16x16 -strip icon128_16.png
+python3 make_ico.py

@@ -31,13 +31,13 @@ Status OpenArpSocket() { return {}; }
 void CloseArpSocket() {}
 
 ArpEngine CurrentArpEngine() {
-  return win_arp::SendArpWorks() ? ArpEngine::kRawSocket : ArpEngine::kKernelNeighbour;
+  return win_arp::SendArpWorks() ? ArpEngine::kResolveCalls : ArpEngine::kNeighbourTable;
 }
 
 std::unique_ptr<ArpIo> CreateArpIo() { return CreateArpIo(CurrentArpEngine()); }
 
 std::unique_ptr<ArpIo> CreateArpIo(ArpEngine engine) {
-  if (engine == ArpEngine::kRawSocket && win_arp::SendArpWorks()) return win_arp::CreateSendArpIo();
+  if (engine == ArpEngine::kResolveCalls && win_arp::SendArpWorks()) return win_arp::CreateSendArpIo();
   return win_arp::CreateTableIo();
 }
 

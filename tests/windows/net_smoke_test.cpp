@@ -69,7 +69,7 @@ TEST(WindowsNet, SweepFindsEveryResponderAndOurselves) {
   uint32_t address = 0, mask = 0;
   ASSERT_TRUE(LanAdapter(lan, address, mask));
   // Wine has no SendARP: the neighbour table engine runs.
-  EXPECT_EQ(platform::CurrentArpEngine(), platform::ArpEngine::kKernelNeighbour);
+  EXPECT_EQ(platform::CurrentArpEngine(), platform::ArpEngine::kNeighbourTable);
 
   std::map<uint32_t, std::string> expected{{address, MacText(lan.mac)}};
   const char* hosts = std::getenv("TOLVANE_HOSTS");

@@ -1,0 +1,119 @@
+#pragma once
+// What the Win32 backend's files share: <windows.h> brought in next to the
+// framework API, whose names it would otherwise clash with (HICON, MulDiv,
+// GetSystemMetrics and the A/W macros), the HWND behind a CWnd, the UTF-16
+// conversions, and the window state of a dialog (DialogImpl). Only
+// framework/win32/ includes this header.
+
+// The framework's own declarations come first: their constants
+// (MB_OK, IDOK, ...) are plain variables that the Windows macros must not
+// rewrite while they are declared.
+#include "framework/dialog.h"
+#include "framework/geometry.h"
+#include "framework/paint_dc.h"
+#include "framework/types.h"
+#include "framework/wnd.h"
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+// Windows' icon handle and its two functions of the framework's names get
+// names of their own here; the backend calls the real ones where it must
+// (Win32SystemMetric) and uses WinHICON for real icon handles.
+#define HICON WinHICON
+#define MulDiv WinMulDiv_unused
+#define GetSystemMetrics WinGetSystemMetrics_unused
+#include <windows.h>
+#include <commctrl.h>
+#undef HICON
+#undef MulDiv
+#undef GetSystemMetrics
+// The framework's members of these names are not the A/W pairs.
+#undef GetWindowText
+#undef SetWindowText
+#undef MessageBox
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+inline HWND Hwnd(const CWnd* wnd) { return wnd ? reinterpret_cast<HWND>(wnd->GetSafeHwnd()) : nullptr; }
+inline WindowHandle* ToHandle(HWND hwnd) { return reinterpret_cast<WindowHandle*>(hwnd); }
+
+// Code page 936 bytes <-> UTF-16, the one conversion at the window boundary.
+std::wstring Wide936(std::string_view bytes936);
+std::string Narrow936(std::wstring_view text);
+std::wstring WideUtf8(std::string_view utf8);
+std::string NarrowUtf8(std::wstring_view text);
+// The whole text of a window as UTF-16.
+std::wstring WindowTextW(HWND hwnd);
+
+// The real GetSystemMetrics (system_metrics_win32.cpp).
+int Win32SystemMetric(int index);
+// Icon resource `id` at the given size, shared (not to be destroyed).
+WinHICON LoadIconImage(int id, int size);
+
+// The hidden window that runs hand-offs from workers; made on the UI thread
+// by CWinApp::Run or the first dialog (ui_thread_win32.cpp).
+void EnsureUiThreadWindow();
+
+// A real or observed message box owned by `owner`, shown over `ownerHwnd`.
+int ShowMessageBox(CWnd* owner, HWND ownerHwnd, const std::string& text936, unsigned type);
+
+// The window state of a CDialog: its template built for the dialog manager,
+// its controls in template order, the modal state and its tooltips.
+class DialogImpl {
+ public:
+  DialogImpl(CDialog* owner, const res::DialogTemplate& tmpl, CWnd* parent)
+      : m_owner(owner), m_template(tmpl), m_parent(parent) {}
+
+  CDialog* Owner() const { return m_owner; }
+  HWND Window() const { return m_hwnd; }
+  HWND ParentWindow() const { return Hwnd(m_parent); }
+  // The DLGTEMPLATEEX the dialog manager builds the window from.
+  std::vector<WORD> BuildTemplate() const;
+  // WM_INITDIALOG: wraps every control, in template order.
+  void Attach(HWND hwnd);
+  CWnd* Control(int id) const;
+  CWnd* ControlOf(HWND hwnd) const;
+  CWnd* NextTabStop(const CWnd* ctl) const;
+
+  void SetToolTip(HWND control, const std::wstring& text);
+  std::wstring ToolTip(HWND control) const;
+
+  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // The dialog of a window this backend made, or nullptr.
+  static DialogImpl* FromWindow(HWND hwnd);
+
+  bool m_boxModal = false;   // inside DialogBoxIndirectParamW
+  bool m_ownLoop = false;    // Create() first, then DoModal's own loop
+  bool m_ended = false;
+  int m_result = 0;
+  int m_iconId = 0;
+  int m_menuItems = 0;      // items added to the system menu
+  BaseUnits m_units{};
+
+ private:
+  CDialog* m_owner;
+  const res::DialogTemplate& m_template;
+  CWnd* m_parent;
+  HWND m_hwnd = nullptr;
+  HWND m_tooltip = nullptr;
+  std::vector<std::pair<int, std::unique_ptr<CWnd>>> m_controls;  // template order, all rows
+  std::vector<HWND> m_controlWindows;
+  std::map<HWND, std::wstring> m_tips;
+};
+
+// Set on a list view while the program adds or removes rows: its
+// LVN_ITEMCHANGED then reaches no handler (see CListCtrl).
+inline constexpr wchar_t kRowChangeProp[] = L"TolvaneRowChange";

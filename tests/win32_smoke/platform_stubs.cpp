@@ -1,0 +1,48 @@
+// The platform layer for the Windows smoke program: one made-up adapter for
+// the panel to show, and every call that could send or write failing
+// instead. The smoke program never presses Wake or Probe; if something did,
+// these make sure nothing leaves the machine.
+
+#include "platform/adapters.h"
+#include "platform/arp.h"
+#include "platform/file_sync.h"
+#include "platform/udp_broadcast.h"
+
+namespace platform {
+namespace {
+
+Status NoNetwork(const char* call) { return Status::Failure(call, "the smoke program has no network"); }
+
+}  // namespace
+
+Status GetAdapters(AdapterList& out) {
+  AdapterInfo adapter;
+  adapter.name = "{8B4D5F60-0000-4000-8000-SMOKE0000001}";
+  adapter.description = "Smoke Test Ethernet Adapter";
+  adapter.mac = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01};
+  adapter.type = kAdapterEthernet;
+  adapter.addresses = {{"198.18.0.10", "255.255.255.0"}};
+  out = {adapter};
+  return {};
+}
+
+Status PrepareArp() { return NoNetwork("PrepareArp"); }
+Status OpenArpSocket() { return NoNetwork("OpenArpSocket"); }
+void CloseArpSocket() {}
+ArpEngine CurrentArpEngine() { return ArpEngine::kNeighbourTable; }
+std::unique_ptr<ArpIo> CreateArpIo() { return nullptr; }
+std::unique_ptr<ArpIo> CreateArpIo(ArpEngine /*engine*/) { return nullptr; }
+Status SendUdpBroadcast(std::span<const uint8_t> /*payload*/, uint16_t /*port*/) {
+  return NoNetwork("SendUdpBroadcast");
+}
+
+Status SyncDirectory(const std::filesystem::path& /*dir*/) { return NoNetwork("SyncDirectory"); }
+Status ReadOrCreateFile(const std::filesystem::path& /*path*/, std::string& /*bytes*/) {
+  return NoNetwork("ReadOrCreateFile");
+}
+Status ReplaceFileContents(const std::filesystem::path& /*path*/, std::string_view /*bytes*/) {
+  return NoNetwork("ReplaceFileContents");
+}
+void SetBeforeContentsWrittenHook(std::function<void(const std::filesystem::path& file)> /*hook*/) {}
+
+}  // namespace platform
