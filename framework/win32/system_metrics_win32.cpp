@@ -2,8 +2,12 @@
 // framework declares a GetSystemMetrics of its own name, which this file
 // must not see next to the system's.
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef UNICODE
 #define UNICODE
+#endif
 #include <windows.h>
 
 int Win32SystemMetric(int index) { return GetSystemMetrics(index); }

@@ -23,7 +23,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 // Windows' icon handle and its two functions of the framework's names get
 // names of their own here; the backend calls the real ones where it must
 // (Win32SystemMetric) and uses WinHICON for real icon handles.

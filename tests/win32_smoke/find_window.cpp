@@ -5,8 +5,12 @@
 // the program.
 // Usage: find_window.exe CAPTION
 
+#ifndef UNICODE
 #define UNICODE
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 
 #include <cstdio>

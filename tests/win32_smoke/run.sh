@@ -3,8 +3,8 @@
 # checks of tolvane_smoke from inside, then the program itself
 # (tolvane_stubbed): its window must come up, be found from outside, take a
 # screenshot when asked, and close with exit status 0 on WM_CLOSE.
-# Makes its own Wine prefix (fonts as windows.md describes: "宋体"/SimSun on
-# AR PL UMing CN, Wine's UI fonts, a virtual desktop) and removes it after.
+# Makes its own Wine prefix (scripts/wine-prefix: fonts, virtual desktop)
+# and removes it after.
 # Sends nothing: the platform layer of the smoke program is stubbed.
 # Usage: run.sh BUILD_DIR [SCREENSHOT.png]
 set -euo pipefail
@@ -25,21 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-DISPLAY= wineboot -u >/dev/null 2>&1
-wineserver -w
-cp /usr/share/wine/fonts/{marlett,tahoma,tahomabd}.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-reg() { wine reg add "$@" /f >/dev/null; }
-subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
-reg "$subst" /v 宋体 /d "AR PL UMing CN"
-reg "$subst" /v SimSun /d "AR PL UMing CN"
-link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
-for face in Tahoma "Tahoma Bold" "MS Shell Dlg" "MS Shell Dlg 2"; do
-  reg "$link" /v "$face" /t REG_MULTI_SZ /d 'uming.ttc,AR PL UMing CN'
-done
-reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
-reg 'HKCU\Software\Wine\Explorer' /v Desktop /d Default
-reg 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768
-wineserver -w
+rmdir "$WINEPREFIX"
+"$(dirname "$0")/../../scripts/wine-prefix" "$WINEPREFIX"
 
 export DISPLAY=$display
 wineserver -p
