@@ -158,7 +158,7 @@ int main() {
   ShowWindow(hwnd, SW_RESTORE);
   CheckVersion();
   CheckSelectionRule(dlg);
-  Check(dlg.GetDlgItem(IDC_PROBE)->GetToolTip().rfind(res::str::kKernelEngineLine, 0) == 0,
+  Check(dlg.GetDlgItem(IDC_PROBE)->GetToolTip().rfind(res::str::kNeighbourTableEngineLine, 0) == 0,
         "Probe tooltip names the sweep engine");
 
   {
