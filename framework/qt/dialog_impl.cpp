@@ -20,6 +20,7 @@
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/qt_backend.h"
 #include "framework/qt/widgets.h"
+#include "framework/tab_order.h"
 
 DialogImpl::DialogImpl(CDialog* owner, const res::DialogTemplate& tmpl, QWidget* parent)
     : QDialog(parent), m_owner(owner), m_template(tmpl) {
@@ -166,18 +167,10 @@ CWnd* DialogImpl::ControlOf(const QWidget* w) const {
 }
 
 CWnd* DialogImpl::NextTabStop(const CWnd* ctl) const {
-  const int n = static_cast<int>(m_controls.size());
-  int start = -1;
-  for (int i = 0; i < n; ++i)
-    if (m_controls[static_cast<size_t>(i)].second.get() == ctl) start = i;
-  for (int step = 1; step <= n; ++step) {
-    const int i = (start + step + n) % n;
-    CWnd* control = m_controls[static_cast<size_t>(i)].second.get();
+  return ::NextTabStop(m_template, m_controls, ctl, [](const CWnd* control) {
     const QWidget* w = QtWidget(control);
-    const bool tabStop = (m_template.controls[static_cast<size_t>(i)].style & res::kTabStop) != 0;
-    if (tabStop && w->isEnabled() && !w->isHidden()) return control;
-  }
-  return nullptr;
+    return w->isEnabled() && !w->isHidden();
+  });
 }
 
 // Qt's closing paths, routed to OnOK / OnCancel, and every end to EndDialog.

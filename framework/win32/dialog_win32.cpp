@@ -5,6 +5,7 @@
 // system-menu commands and the minimised paint to the CDialog.
 
 #include "framework/win32/win32_backend.h"
+#include "framework/tab_order.h"
 
 namespace {
 
@@ -189,20 +190,12 @@ CWnd* DialogImpl::ControlOf(HWND hwnd) const {
 }
 
 CWnd* DialogImpl::NextTabStop(const CWnd* ctl) const {
-  const int n = static_cast<int>(m_controls.size());
-  int start = -1;
-  for (int i = 0; i < n; ++i)
-    if (m_controls[static_cast<size_t>(i)].second.get() == ctl) start = i;
-  for (int step = 1; step <= n; ++step) {
-    const int i = (start + step + n) % n;
-    CWnd* control = m_controls[static_cast<size_t>(i)].second.get();
+  return ::NextTabStop(m_template, m_controls, ctl, [](const CWnd* control) {
     const HWND w = Hwnd(control);
-    const bool tabStop = (m_template.controls[static_cast<size_t>(i)].style & res::kTabStop) != 0;
     // The window's own visible bit: a dialog not shown yet still has its tab stops.
     const bool shown = (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (tabStop && IsWindowEnabled(w) && shown) return control;
-  }
-  return nullptr;
+    return IsWindowEnabled(w) && shown;
+  });
 }
 
 void DialogImpl::SetToolTip(HWND control, const std::wstring& text) {

@@ -4,22 +4,13 @@
 // asked to stop before the call has started, so a closing window never
 // deadlocks with a worker that waits on it.
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
+#include "framework/ui_call.h"
 #include "framework/ui_thread.h"
 #include "framework/win32/win32_backend.h"
 
 namespace {
-
-struct UiCall {
-  enum State { kPending, kRunning, kDone, kCancelled };
-  std::mutex mutex;
-  std::condition_variable_any cv;
-  State state = kPending;
-  std::function<void()> fn;
-};
 
 constexpr UINT kRunCall = WM_APP + 1;
 constexpr wchar_t kWindowClass[] = L"TolvaneUiThread";
@@ -27,24 +18,10 @@ constexpr wchar_t kWindowClass[] = L"TolvaneUiThread";
 HWND g_window = nullptr;
 DWORD g_uiThread = 0;
 
-void Run(UiCall& call) {
-  {
-    std::lock_guard lock(call.mutex);
-    if (call.state == UiCall::kCancelled) return;
-    call.state = UiCall::kRunning;
-  }
-  call.fn();
-  {
-    std::lock_guard lock(call.mutex);
-    call.state = UiCall::kDone;
-  }
-  call.cv.notify_all();
-}
-
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != kRunCall) return DefWindowProcW(hwnd, msg, wParam, lParam);
   std::unique_ptr<std::shared_ptr<UiCall>> call(reinterpret_cast<std::shared_ptr<UiCall>*>(lParam));
-  Run(**call);
+  (*call)->Run();
   return 0;
 }
 
@@ -68,23 +45,11 @@ bool RunOnUiThread(const std::function<void()>& fn, std::stop_token stop) {
     fn();
     return true;
   }
-  auto call = std::make_shared<UiCall>();
-  call->fn = fn;
+  auto call = std::make_shared<UiCall>(fn);
   auto* posted = new std::shared_ptr<UiCall>(call);
   if (!PostMessageW(g_window, kRunCall, 0, reinterpret_cast<LPARAM>(posted))) {
     delete posted;
     return false;
   }
-
-  std::unique_lock lock(call->mutex);
-  call->cv.wait(lock, stop, [&] { return call->state == UiCall::kDone; });
-  if (call->state == UiCall::kDone) return true;
-  if (call->state == UiCall::kPending) {
-    // Never started: the UI thread will skip it.
-    call->state = UiCall::kCancelled;
-    return false;
-  }
-  // Already running on the UI thread, which finishes it without waiting on us.
-  call->cv.wait(lock, [&] { return call->state == UiCall::kDone; });
-  return true;
+  return call->Wait(stop);
 }
