@@ -11,6 +11,7 @@
 // neighbour table where those are missing.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -80,6 +81,13 @@ class ArpIo {
   // Monotonic clock, nanoseconds.
   virtual int64_t Now() = 0;
 };
+
+// The clock every engine answers Now() with: monotonic, nanoseconds.
+inline int64_t MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // Opens the raw packet socket while the process may, then drops every
 // capability it holds, so nothing after start-up runs privileged. Call once,

@@ -84,11 +84,7 @@ void PooledArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) {
   m_shared->reports.clear();
 }
 
-int64_t PooledArpIo::Now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t PooledArpIo::Now() { return MonotonicNs(); }
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces shared by the two Linux ARP engines: the clock, the raw socket
+// Pieces shared by the two Linux ARP engines: the raw socket
 // opened at start-up, and what a sweep needs to know about our links: our
 // own addresses, and for each target whether it is on a link we can ask on,
 // through which link and from which of our addresses.
@@ -13,9 +13,6 @@
 #include "platform/linux/interfaces.h"
 
 namespace platform::linux_arp {
-
-// Monotonic time in nanoseconds.
-int64_t NowNs();
 
 // The raw ARP socket opened by OpenArpSocket, or -1.
 int RawArpSocket();
@@ -66,7 +63,7 @@ class LinkArpIo : public ArpIo {
     uint32_t source;
     return m_links.Route(target, ifindex, source);
   }
-  int64_t Now() override { return NowNs(); }
+  int64_t Now() override { return MonotonicNs(); }
 
  protected:
   LocalLinks m_links;

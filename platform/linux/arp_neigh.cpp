@@ -134,7 +134,7 @@ void NeighbourArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) 
   m_ready.clear();
   ReadEvents(reports);
   if (!reports.empty()) return;
-  int64_t waitNs = std::max<int64_t>(0, deadline - NowNs());
+  int64_t waitNs = std::max<int64_t>(0, deadline - MonotonicNs());
   if (waitNs == 0) return;
   timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000), static_cast<long>(waitNs % 1'000'000'000)};
   pollfd pfd{m_events, POLLIN, 0};

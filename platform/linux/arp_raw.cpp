@@ -99,7 +99,7 @@ void RawArpIo::Receive(std::vector<ArpReport>& reports) {
 void RawArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) {
   Receive(reports);
   if (!reports.empty()) return;
-  int64_t waitNs = std::max<int64_t>(0, deadline - NowNs());
+  int64_t waitNs = std::max<int64_t>(0, deadline - MonotonicNs());
   if (waitNs == 0) return;
   pollfd pfd{m_fd, POLLIN, 0};
   timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000), static_cast<long>(waitNs % 1'000'000'000)};

@@ -7,7 +7,6 @@
 #include <net/if.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "platform/linux/arp_linux.h"
@@ -27,12 +26,6 @@ bool SpeaksArp(const linux_net::Link& link) {
 }
 
 }  // namespace
-
-int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 void LocalLinks::Load() {
   m_arpLinks.clear();

@@ -40,12 +40,6 @@ constexpr uint16_t kDiscardPort = 9;
 constexpr int64_t kReadEveryNs = 50'000'000;
 constexpr int64_t kSilentAfterNs = 1'300'000'000;
 
-int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 bool Resolved(const MIB_IPNET_ROW2& row) {
   switch (row.State) {
     case NlnsReachable:
@@ -83,7 +77,7 @@ class TableArpIo final : public ArpIo {
   const ArpSchedule& Schedule() const override { return kSchedule; }
   std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return m_links.OwnAddresses(); }
   bool OnLink(uint32_t target) override { return m_links.OnLink(target); }
-  int64_t Now() override { return NowNs(); }
+  int64_t Now() override { return MonotonicNs(); }
   Sent Send(uint32_t target) override;
   void Collect(int64_t deadline, std::vector<ArpReport>& reports) override;
 
@@ -115,7 +109,7 @@ ArpIo::Sent TableArpIo::Send(uint32_t target) {
     return error == WSAEWOULDBLOCK || error == WSAENOBUFS ? Sent::kLater : Sent::kFailed;
   }
   std::lock_guard guard(m_lock);
-  if (m_asked.emplace(target, NowNs()).second) m_changed.notify_all();
+  if (m_asked.emplace(target, MonotonicNs()).second) m_changed.notify_all();
   return Sent::kSent;
 }
 
@@ -149,7 +143,7 @@ void TableArpIo::Read(std::stop_token stop) {
   while (!stop.stop_requested()) {
     if (!m_changed.wait(guard, stop, [&] { return !m_asked.empty(); })) return;
     guard.unlock();
-    const int64_t began = NowNs();
+    const int64_t began = MonotonicNs();
     MIB_IPNET_TABLE2* table = nullptr;
     // A failed read settles nothing but the silent; the next one may work.
     if (GetIpNetTable2(AF_INET, &table) != NO_ERROR) table = nullptr;
