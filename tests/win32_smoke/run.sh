@@ -2,7 +2,8 @@
 # Runs the Windows smoke programs under Wine on a private X server: the
 # checks of tolvane_smoke from inside, then the program itself
 # (tolvane_stubbed): its window must come up, be found from outside, take a
-# screenshot when asked, and close with exit status 0 on WM_CLOSE.
+# screenshot when asked, and close with exit status 0 on WM_CLOSE
+# (wintool reads and closes it).
 # Makes its own Wine prefix (scripts/wine-prefix: fonts, virtual desktop)
 # and removes it after.
 # Sends nothing: the platform layer of the smoke program is stubbed.
@@ -12,6 +13,8 @@ build=$1
 shot=${2:-}
 dir=$(dirname "$(find "$build" -name tolvane_smoke.exe | head -1)")
 [ -f "$dir/tolvane_smoke.exe" ] || { echo "no tolvane_smoke.exe under $build" >&2; exit 1; }
+wintool=$(find "$build" -name wintool.exe | head -1)
+[ -n "$wintool" ] || { echo "no wintool.exe under $build" >&2; exit 1; }
 
 export LANG=C.UTF-8 WINEDEBUG=-all WINEARCH=win64
 export WINEPREFIX=$(mktemp -d /tmp/tolvane-wine.XXXXXX)
@@ -38,7 +41,12 @@ wine "$dir/tolvane_stubbed.exe" &
 app=$!
 sleep 3
 [ -n "$shot" ] && import -window root "$shot"
-wine "$dir/find_window.exe" Marisell || status=1
+if wine "$wintool" wait Marisell 10; then
+  echo "ok   the window \"Marisell\" is shown with $(wine "$wintool" texts Marisell | wc -l) controls"
+  wine "$wintool" close Marisell
+else
+  echo "FAIL no window \"Marisell\""; status=1
+fi
 if wait "$app"; then echo "ok   the program ends with status 0 on WM_CLOSE"
 else echo "FAIL the program's exit status"; status=1; fi
 exit $status

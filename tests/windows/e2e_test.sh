@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# End-to-end run of the real Tolvane.exe under Wine, the way a keyboard user
+# drives it: on a private X server, as the scanning host of a test LAN of 20
+# responders, in a temporary working directory. Only key events reach it;
+# wintool.exe reads its windows from outside (under Wine's virtual desktop X
+# sees a single window), and results are read from captures and the file.
+#
+#   1. The window "Marisell" opens with its 35 controls, and the adapter panel
+#      shows the LAN adapter's description, MAC, type, address and mask.
+#   2. Alt+Space and the About item (the menu's last) open the About box;
+#      Enter closes it.
+#   3. Tab to the first MAC field, type twelve hex digits, Enter: a peer must
+#      capture exactly one 108-byte wake-up datagram for that address.
+#   4. Probe: "探测完毕" comes; Save list: IP_MAC.DAT holds the responders
+#      and the scanner, highest address first, as 34-byte records.
+#   5. Clear list, Load list, Save list: the file comes back reversed.
+#   6. Probe again and Escape in the middle of the sweep: exit status 0.
+#
+#   tests/windows/e2e_test.sh Tolvane.exe wintool.exe path/to/scripts/testlan
+# Needs root (namespaces), Wine, Xvfb, xdotool and tcpdump; when not root it
+# exits 77, so CTest reports a skip.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../common/xvfb.sh"
+
+usage="usage: e2e_test.sh Tolvane.exe wintool.exe path/to/testlan"
+exe=$(realpath "${1:?$usage}")
+wintool=$(realpath "${2:?$usage}")
+testlan=$(realpath "${3:?$usage}")
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "windows e2e: skipped: needs root to create network namespaces"
+  exit 77
+fi
+
+fail() { echo "windows e2e: FAIL: $*" >&2; exit 1; }
+note() { echo "windows e2e: $*"; }
+
+for tool in wine wineserver Xvfb xdotool tcpdump; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap and scripts/build-windows install it)"
+done
+
+lan=twe-$$
+work=$(mktemp -d /tmp/tolvane-wine-e2e.XXXXXX)
+xvfb_pid="" capture_pid="" app_pid=""
+
+# Everything of Wine runs in the scanning host's namespace: Wine makes its
+# sockets in the wineserver, so the wineserver must live there.
+in_lan() {
+  "$testlan" exec "$lan" env WINEPREFIX="$work/prefix" WINEDEBUG=-all LANG=C.UTF-8 \
+    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="$DISPLAY" "$@"
+}
+look() { in_lan wine "$wintool" "$@"; }
+
+cleanup() {
+  local status=$?
+  [ -n "$app_pid" ] && in_lan wineserver -k >/dev/null 2>&1
+  for pid in $app_pid $capture_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $app_pid $capture_pid; do wait "$pid" 2>/dev/null || true; done
+  [ -d "$work/prefix" ] && in_lan wineserver -k >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  if [ "$status" -ne 0 ] && [ -s "$work/app.log" ]; then
+    echo "windows e2e: program output:" >&2
+    sed 's/^/  /' "$work/app.log" >&2
+  fi
+  "$testlan" down "$lan" >/dev/null 2>&1 || true
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Polls a shell condition every 0.1 s for up to $1 seconds.
+wait_for() {
+  local tries=$(( $1 * 10 )); shift
+  while (( tries-- > 0 )); do
+    if eval "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+keys() { xdotool key --delay 80 "$@"; }
+
+# The control of the main window that holds the keyboard focus.
+focused() { look focus Marisell | awk '{ print $1 }'; }
+
+# Tab until control $1 has the focus, as a user watching the screen would.
+tab_to() {
+  local tries=40
+  while [ "$(focused)" != "$1" ]; do
+    (( tries-- > 0 )) || fail "Tab never reached control $1"
+    keys Tab
+  done
+}
+
+# The text of control $1 of window $2.
+text_of() { look texts "$2" | awk -F'\t' -v id="$1" '$1 == id { print $2; exit }'; }
+
+# --- The LAN, the X server, Wine, the capture, the program -------------------
+
+"$testlan" up "$lan" --hosts 20 >/dev/null || fail "could not create the test LAN $lan"
+start_xvfb "$work" || fail "no X server"
+"$here/../../scripts/wine-prefix" "$work/prefix" || fail "could not make a Wine prefix"
+in_lan wineserver -p
+in_lan wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+
+"$testlan" lan-exec "$lan" tcpdump -i trunk -n --immediate-mode -B 8192 -U -w "$work/wake.pcap" \
+  udp port 5050 2>"$work/tcpdump.log" &
+capture_pid=$!
+wait_for 20 'grep -q "listening on" "$work/tcpdump.log"' || fail "tcpdump did not start: $(cat "$work/tcpdump.log")"
+
+# exec all the way down, so $! is the program and `wait` gives its status.
+(cd "$work" && exec "$testlan" exec "$lan" env WINEPREFIX="$work/prefix" WINEDEBUG=-all \
+  LANG=C.UTF-8 DISPLAY="$DISPLAY" wine "$exe" >"$work/app.log" 2>&1) &
+app_pid=$!
+
+look wait Marisell 30 || fail "the main window did not appear"
+# Keys go to the X input focus: the one X window of Wine's virtual desktop,
+# which hands them to the active Wine window.
+desktop=$(xdotool search --name 'Wine desktop' | head -1)
+[ -n "$desktop" ] || fail "no Wine desktop window"
+xdotool windowfocus --sync "$desktop"
+wait_for 10 '[ "$(look focus Marisell | awk "{ print \$2 }")" = active ]' || fail "the main window is not active"
+sleep 1  # the 800 ms reveal
+
+# --- 1. The window and the adapter panel ---------------------------------------
+
+look texts Marisell >"$work/controls"
+[ "$(wc -l <"$work/controls")" -eq 35 ] || fail "expected 35 controls:"$'\n'"$(cat "$work/controls")"
+scanner_addr=$("$testlan" exec "$lan" ip -o -4 addr show dev lan0 | awk '{ sub("/.*", "", $4); print $4; exit }')
+scanner_mac=$("$testlan" exec "$lan" ip -o link show dev lan0 | awk '{ for (i = 1; i < NF; i++) if ($i == "link/ether") print $(i + 1) }')
+[ -n "$scanner_addr" ] && [ -n "$scanner_mac" ] || fail "could not read the scanner's address and MAC"
+scanner_mac=${scanner_mac^^}
+scanner_mac=${scanner_mac//:/-}
+# IDC_DESCRIPTION, IDC_MAC, IDC_TYPE, IDC_ADDRESS, IDC_MASK.
+for expected in "1002 lan0" "1003 $scanner_mac" "1006 以太网适配器" "1004 $scanner_addr" "1005 255.255.255.0"; do
+  shown=$(awk -F'\t' -v id="${expected%% *}" '$1 == id { print $2; exit }' "$work/controls")
+  [ "$shown" = "${expected#* }" ] || fail "control ${expected%% *} shows '$shown', expected '${expected#* }'"
+done
+note "the window \"Marisell\" has its 35 controls; the panel shows lan0, $scanner_mac, $scanner_addr/255.255.255.0"
+
+# --- 2. About from the window's menu -------------------------------------------
+
+# Our item is the menu's last (Wine puts its own item above it): Up wraps to it.
+keys alt+space
+sleep 0.5
+keys Up Return
+look wait "关于 Marisell1.5" 10 || fail "Alt+Space and the About item did not open the About box"
+look texts "关于 Marisell1.5" | grep -q "只有Tolvane.exe一个程序" || fail "the About box lacks its text"
+keys Return
+look gone "关于 Marisell1.5" 10 || fail "Enter did not close the About box"
+note "Alt+Space, the About item: the About box opened, Enter closed it"
+
+# --- 3. Wake from the keyboard --------------------------------------------------
+
+# Each MAC field passes the focus on after two digits, the sixth to Wake,
+# which Enter presses.
+tab_to 1012
+keys 0 0 1 a 2 b 3 c 4 d 5 e Return
+wait_for 10 '[ "$(stat -c %s "$work/wake.pcap" 2>/dev/null || echo 0)" -gt 24 ]' ||
+  fail "no wake-up datagram was captured at the peer"
+sleep 0.5  # a late second datagram would still be captured
+kill -INT "$capture_pid"
+wait "$capture_pid" 2>/dev/null || true
+capture_pid=""
+summary=$(tcpdump -r "$work/wake.pcap" -nn 2>/dev/null)
+[ "$(printf '%s\n' "$summary" | grep -c .)" -eq 1 ] || fail "expected one datagram, captured:"$'\n'"$summary"
+[[ "$summary" == *" > 255.255.255.255.5050: UDP, length 108" ]] ||
+  fail "the datagram is not 108 bytes to 255.255.255.255:5050: $summary"
+{
+  printf '\xff\xff\xff\xff\xff\xff'
+  for _ in $(seq 17); do printf '\x00\x1a\x2b\x3c\x4d\x5e'; done
+} >"$work/wake.expected"
+# pcap header 24 bytes + record header 16, then Ethernet 14 + IPv4 20 + UDP 8.
+tail -c +$(( 24 + 16 + 42 + 1 )) "$work/wake.pcap" | head -c 108 >"$work/wake.payload"
+cmp -s "$work/wake.expected" "$work/wake.payload" ||
+  fail "wrong wake-up payload:"$'\n'"$(xxd "$work/wake.payload")"
+note "wake-up datagram captured: 108 bytes to 255.255.255.255:5050 for 00-1A-2B-3C-4D-5E"
+
+# --- 4. Probe, accept the end message, Save list ---------------------------------
+
+# One 34-byte record: address text zero-padded to 16 bytes, MAC text to 18.
+record() {
+  printf '%s' "$1"; head -c $(( 16 - ${#1} )) /dev/zero
+  printf '%s' "$2"; head -c $(( 18 - ${#2} )) /dev/zero
+}
+{
+  "$testlan" hosts "$lan"
+  echo "$scanner_addr $scanner_mac"
+} | sort -t. -k1,1nr -k2,2nr -k3,3nr -k4,4nr >"$work/hosts"
+[ "$(wc -l <"$work/hosts")" -eq 21 ] || fail "the LAN does not have 20 responders: $(cat "$work/hosts")"
+while read -r addr mac; do
+  mac=${mac^^}
+  record "$addr" "${mac//:/-}"
+done <"$work/hosts" >"$work/saved.expected"
+tac "$work/hosts" | while read -r addr mac; do
+  mac=${mac^^}
+  record "$addr" "${mac//:/-}"
+done >"$work/reloaded.expected"
+
+tab_to 1007
+keys space
+look wait Tolvane 60 || fail "no message box after Probe"
+[ "$(text_of -1 Tolvane)" = "探测完毕" ] || fail "the box after Probe says: $(look texts Tolvane)"
+keys Return
+look gone Tolvane 10 || fail "Enter did not close the message box"
+[ "$(look rows Marisell)" = 21 ] || fail "the list holds $(look rows Marisell) rows, expected 21"
+
+tab_to 1009
+keys space
+wait_for 10 'cmp -s "$work/saved.expected" "$work/IP_MAC.DAT"' || {
+  echo "expected:" >&2; xxd "$work/saved.expected" >&2
+  echo "IP_MAC.DAT:" >&2; xxd "$work/IP_MAC.DAT" >&2 || true
+  fail "after Probe and Save list IP_MAC.DAT does not hold the 21 hosts, highest first"
+}
+note "Probe, \"探测完毕\", Save list: IP_MAC.DAT holds the 21 hosts, highest address first"
+
+# --- 5. Clear list, Load list, Save list ----------------------------------------
+
+tab_to 1008
+keys space
+wait_for 10 '[ "$(look rows Marisell)" = 0 ]' || fail "Clear list left rows"
+tab_to 1010
+keys space
+wait_for 10 '[ "$(look rows Marisell)" = 21 ]' || fail "Load list did not bring back 21 rows"
+tab_to 1009
+keys space
+wait_for 10 'cmp -s "$work/reloaded.expected" "$work/IP_MAC.DAT"' || {
+  echo "expected:" >&2; xxd "$work/reloaded.expected" >&2
+  echo "IP_MAC.DAT:" >&2; xxd "$work/IP_MAC.DAT" >&2 || true
+  fail "Clear list, Load list, Save list did not give the reversed file"
+}
+note "Clear list, Load list, Save list: the file came back reversed"
+
+# --- 6. Escape in the middle of a sweep ------------------------------------------
+
+tab_to 1008
+keys space
+tab_to 1007
+keys space
+sleep 0.5
+look wait Tolvane 0 && fail "the sweep had already ended; nothing to interrupt"
+keys Escape
+wait_for 15 '! kill -0 "$app_pid" 2>/dev/null' || fail "Escape did not end the program mid-sweep"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program exited with status $status"
+note "Escape in the middle of a sweep: exit status 0"
+note "PASS"
