@@ -395,7 +395,7 @@ void CDialog::CenterWindow() {
   GetWindowRect(hwnd, &window);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+  if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return;
   const RECT& work = monitor.rcWork;
   const int x = work.left + (work.right - work.left - (window.right - window.left)) / 2;
   const int y = work.top + (work.bottom - work.top - (window.bottom - window.top)) / 2;
