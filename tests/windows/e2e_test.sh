@@ -48,17 +48,17 @@ xvfb_pid="" capture_pid="" app_pid=""
 # sockets in the wineserver, so the wineserver must live there.
 in_lan() {
   "$testlan" exec "$lan" env WINEPREFIX="$work/prefix" WINEDEBUG=-all LANG=C.UTF-8 \
-    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="$DISPLAY" "$@"
+    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="${DISPLAY:-}" "$@"
 }
 look() { in_lan wine "$wintool" "$@"; }
 
 cleanup() {
   local status=$?
-  [ -n "$app_pid" ] && in_lan wineserver -k >/dev/null 2>&1
-  for pid in $app_pid $capture_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $app_pid $capture_pid; do wait "$pid" 2>/dev/null || true; done
-  [ -d "$work/prefix" ] && in_lan wineserver -k >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  set +e  # every step below must run, whatever the one before it did
+  # Ends the program and every Wine process of this prefix.
+  [ -f "$work/prefix/system.reg" ] && in_lan wineserver -k >/dev/null 2>&1
+  for pid in $app_pid $capture_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $app_pid $capture_pid $xvfb_pid; do wait "$pid" 2>/dev/null; done
   if [ "$status" -ne 0 ] && [ -s "$work/app.log" ]; then
     echo "windows e2e: program output:" >&2
     sed 's/^/  /' "$work/app.log" >&2
