@@ -1,14 +1,13 @@
 // Headless sweep for the benchmark: sets up ARP as the program does at start
-// (raw socket, then every capability dropped), runs the very loop the Probe
-// button runs, pauses included, with a sink that records the rows, and prints
-// the time to the completion message, the rows and the peak resident memory.
+// (on Linux the raw socket, then every capability dropped), runs the very
+// loop the Probe button runs, pauses included, with a sink that records the
+// rows, and prints the time to the completion message, the rows and the peak
+// resident memory. Builds for both platforms.
 //
 // Usage: tolvane_bench ADDRESS MASK [--rows]
-// Output: "seconds S rows N rss_kb K engine raw|kernel cpu_s C" (C: user +
-// system CPU time of the whole process, set-up included) then, with --rows,
-// one "address mac" line per row, top row first.
-
-#include <sys/resource.h>
+// Output: "seconds S rows N rss_kb K engine E cpu_s C" (E: raw, kernel,
+// sendarp or table; C: user + system CPU time of the whole process, set-up
+// included) then, with --rows, one "address mac" line per row, top row first.
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "discovery/probe_state.h"
 #include "discovery/probe_thread.h"
 #include "platform/arp.h"
+#include "platform/process_usage.h"
 
 namespace {
 
@@ -34,6 +34,16 @@ class RecordingSink final : public HostRowSink {
   std::chrono::steady_clock::time_point done;
 };
 
+const char* EngineName(platform::ArpEngine engine) {
+  switch (engine) {
+    case platform::ArpEngine::kRawSocket: return "raw";
+    case platform::ArpEngine::kKernelNeighbour: return "kernel";
+    case platform::ArpEngine::kResolveCalls: return "sendarp";
+    case platform::ArpEngine::kNeighbourTable: return "table";
+  }
+  return "?";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,8 +54,6 @@ int main(int argc, char** argv) {
   bool printRows = argc > 3 && std::strcmp(argv[3], "--rows") == 0;
   platform::Status prepared = platform::PrepareArp();
   if (!prepared.ok()) std::fprintf(stderr, "raw ARP unavailable (%s)\n", prepared.ToString().c_str());
-  const char* engine =
-      platform::CurrentArpEngine() == platform::ArpEngine::kRawSocket ? "raw" : "kernel";
 
   g_dwProbeAddress.store(ParseInetAddr(argv[1]));
   g_dwProbeMask.store(ParseInetAddr(argv[2]));
@@ -56,12 +64,9 @@ int main(int argc, char** argv) {
   ProbeThreadProc(sink, never.get_token());
   double seconds = std::chrono::duration<double>(sink.done - start).count();
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  std::printf("seconds %.3f rows %zu rss_kb %ld engine %s cpu_s %.6f\n", seconds,
-              sink.rows.size(), usage.ru_maxrss, engine, cpu);
+  const platform::ProcessUsage usage = platform::ReadProcessUsage();
+  std::printf("seconds %.3f rows %zu rss_kb %ld engine %s cpu_s %.6f\n", seconds, sink.rows.size(),
+              usage.peakResidentKb, EngineName(platform::CurrentArpEngine()), usage.cpuSeconds);
   if (printRows)
     for (const std::string& row : sink.rows) std::printf("%s\n", row.c_str());
   return 0;
