@@ -6,9 +6,13 @@
 // /24's entries), so a reader thread reads it over and over, at most every
 // 50 ms, and the sweep never waits for a read. The table tells no failure
 // apart from "not yet", so the reader itself settles a target as silent once
-// a read that began 1.3 s after its first request still shows no answer:
-// an answer within 1.25 s counts however long the reads take. The sweep's
-// own give-up is only a safety net behind that.
+// a read that began 3.3 s after its first request still shows no answer.
+// That is after the system has given up itself (under Wine, Linux: three
+// probes 1 s apart), which counts every probe's answer, and it keeps the
+// system's unresolved entries at our 256 pending. Settling earlier left the
+// system resolving far more than that at once: on a /20 it then dropped
+// requests without a word and hosts went missing. The sweep's own give-up
+// is only a safety net behind the reader.
 
 #include <ws2tcpip.h>
 #include <netioapi.h>
@@ -28,7 +32,7 @@ namespace platform::win_arp {
 namespace {
 
 const ArpSchedule kSchedule{
-    .retries = {400'000'000},  // a second datagram, for a lost request or answer
+    .retries = {},
     .lossRetries = {},
     .giveUp = 10'000'000'000,
     .ratePerSecond = 2000,
@@ -38,7 +42,7 @@ const ArpSchedule kSchedule{
 };
 constexpr uint16_t kDiscardPort = 9;
 constexpr int64_t kReadEveryNs = 50'000'000;
-constexpr int64_t kSilentAfterNs = 1'300'000'000;
+constexpr int64_t kSilentAfterNs = 3'300'000'000;
 
 bool Resolved(const MIB_IPNET_ROW2& row) {
   switch (row.State) {
@@ -84,7 +88,7 @@ class TableArpIo final : public ArpIo {
  private:
   void Read(std::stop_token stop);
   // Reports what a read that began at `began` shows. REQUIRES: m_lock held.
-  void Settle(const MIB_IPNET_TABLE2* table, int64_t began);
+  void Settle(const MIB_IPNET_TABLE2& table, int64_t began);
 
   LocalLinks m_links;
   win::WinsockSession m_session;
@@ -121,9 +125,9 @@ void TableArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) {
   m_reports.clear();
 }
 
-void TableArpIo::Settle(const MIB_IPNET_TABLE2* table, int64_t began) {
-  for (ULONG i = 0; table && i < table->NumEntries; ++i) {
-    const MIB_IPNET_ROW2& row = table->Table[i];
+void TableArpIo::Settle(const MIB_IPNET_TABLE2& table, int64_t began) {
+  for (ULONG i = 0; i < table.NumEntries; ++i) {
+    const MIB_IPNET_ROW2& row = table.Table[i];
     const uint32_t address = ntohl(row.Address.Ipv4.sin_addr.s_addr);
     // Only targets we asked: the table also holds other neighbours and multicast entries.
     if (!Resolved(row) || m_asked.erase(address) == 0) continue;
@@ -145,14 +149,17 @@ void TableArpIo::Read(std::stop_token stop) {
     guard.unlock();
     const int64_t began = MonotonicNs();
     MIB_IPNET_TABLE2* table = nullptr;
-    // A failed read settles nothing but the silent; the next one may work.
-    if (GetIpNetTable2(AF_INET, &table) != NO_ERROR) table = nullptr;
-    guard.lock();
-    const size_t before = m_reports.size();
-    Settle(table, began);
-    if (m_reports.size() != before) m_changed.notify_all();
-    guard.unlock();
-    if (table) FreeMibTable(table);
+    // A failed read settles nothing, not even the silent: their answers may
+    // be in the table it could not read. The next read may work; the sweep's
+    // own give-up ends targets if none ever does.
+    if (GetIpNetTable2(AF_INET, &table) == NO_ERROR) {
+      guard.lock();
+      const size_t before = m_reports.size();
+      Settle(*table, began);
+      if (m_reports.size() != before) m_changed.notify_all();
+      guard.unlock();
+      FreeMibTable(table);
+    }
     guard.lock();
     const std::chrono::steady_clock::time_point next{std::chrono::nanoseconds(began + kReadEveryNs)};
     m_changed.wait_until(guard, stop, next, [] { return false; });
