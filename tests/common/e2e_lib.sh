@@ -1,7 +1,26 @@
 # Sourced by the end-to-end tests of both builds: the checks on what the
 # program left behind (a capture of the wake-up datagram, the host file),
-# which are the same whichever window system drove it. The caller defines
-# fail MESSAGE (ends the test) and note MESSAGE.
+# which are the same whichever window system drove it, and the end of a run.
+# The caller defines fail MESSAGE (ends the test) and note MESSAGE, and sets
+# testlan, lan, work, and the PIDs app_pid, capture_pid, xvfb_pid ("" for none).
+
+# The end of every run, from the EXIT trap with the test's status $1: ends the
+# processes the test started, each by its own PID (other captures and X
+# servers may be running), shows the program's output if the test failed,
+# removes the test LAN and $work, and exits with that status.
+finish_run() {
+  local status=$1 pid
+  set +e  # every step must run, whatever the one before it did
+  for pid in $app_pid $capture_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $app_pid $capture_pid $xvfb_pid; do wait "$pid" 2>/dev/null; done
+  if [ "$status" -ne 0 ] && [ -s "$work/app.log" ]; then
+    echo "program output:" >&2
+    sed 's/^/  /' "$work/app.log" >&2
+  fi
+  "$testlan" down "$lan" >/dev/null 2>&1
+  rm -rf "$work"
+  exit "$status"
+}
 
 # Polls a shell condition every 0.1 s for up to $1 seconds.
 wait_for() {
@@ -62,6 +81,16 @@ host_file_bytes() {
     printf '%s' "$addr"; head -c $(( 16 - ${#addr} )) /dev/zero
     printf '%s' "$mac"; head -c $(( 18 - ${#mac} )) /dev/zero
   done
+}
+
+# Waits up to $1 seconds for the program (app_pid) to end, and fails unless
+# it ended with status 0; $2 says what was meant to end it.
+expect_clean_exit() {
+  local status=0
+  wait_for "$1" '! kill -0 "$app_pid" 2>/dev/null' || fail "$2 did not end the program"
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "the program exited with status $status"
 }
 
 # Waits up to 10 s for file $2 to hold exactly the bytes of file $1; fails

@@ -44,24 +44,7 @@ lan=e2e-$$
 work=$(mktemp -d /tmp/tolvane-e2e.XXXXXX)
 xvfb_pid="" capture_pid="" app_pid=""
 
-cleanup() {
-  local status=$?
-  # Each process by its own PID: other captures and X servers may be running.
-  for pid in $app_pid $capture_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in $app_pid $capture_pid $xvfb_pid; do
-    wait "$pid" 2>/dev/null || true
-  done
-  if [ "$status" -ne 0 ] && [ -s "$work/app.log" ]; then
-    echo "e2e: program output:" >&2
-    sed 's/^/  /' "$work/app.log" >&2
-  fi
-  "$testlan" down "$lan" >/dev/null 2>&1 || true
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
+trap 'finish_run $?' EXIT
 trap 'exit 130' INT TERM
 
 # --- The LAN, the X server, the capture, the program -------------------------
@@ -138,10 +121,6 @@ note "Clear list, Load list, Save list: the file came back reversed"
 # --- 4. Escape ends the program ------------------------------------------------
 
 keys Escape
-wait_for 10 '! kill -0 "$app_pid" 2>/dev/null' || fail "Escape did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+expect_clean_exit 10 Escape
 note "Escape closed the window; exit status 0"
 note "PASS"

@@ -53,20 +53,11 @@ in_lan() {
 }
 look() { in_lan wine "$wintool" "$@"; }
 
+# Wine's processes first: the program and every other one of this prefix.
 cleanup() {
   local status=$?
-  set +e  # every step below must run, whatever the one before it did
-  # Ends the program and every Wine process of this prefix.
-  [ -f "$work/prefix/system.reg" ] && in_lan wineserver -k >/dev/null 2>&1
-  for pid in $app_pid $capture_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
-  for pid in $app_pid $capture_pid $xvfb_pid; do wait "$pid" 2>/dev/null; done
-  if [ "$status" -ne 0 ] && [ -s "$work/app.log" ]; then
-    echo "windows e2e: program output:" >&2
-    sed 's/^/  /' "$work/app.log" >&2
-  fi
-  "$testlan" down "$lan" >/dev/null 2>&1 || true
-  rm -rf "$work"
-  exit "$status"
+  [ -f "$work/prefix/system.reg" ] && in_lan wineserver -k >/dev/null 2>&1 || true
+  finish_run "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -186,10 +177,6 @@ keys space
 sleep 0.5
 look wait Tolvane 0 && fail "the sweep had already ended; nothing to interrupt"
 keys Escape
-wait_for 15 '! kill -0 "$app_pid" 2>/dev/null' || fail "Escape did not end the program mid-sweep"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+expect_clean_exit 15 "Escape in the middle of a sweep"
 note "Escape in the middle of a sweep: exit status 0"
 note "PASS"
