@@ -5,6 +5,9 @@
 // system-menu commands and the minimised paint to the CDialog.
 
 #include "framework/win32/win32_backend.h"
+
+#include <algorithm>
+
 #include "framework/tab_order.h"
 
 namespace {
@@ -30,6 +33,37 @@ class TemplateWriter {
  private:
   std::vector<WORD> m_words;
 };
+
+// Puts `hwnd` at the centre of `over`, kept inside the work area of the
+// monitor nearest to `over`.
+void CentreOver(HWND hwnd, const RECT& over) {
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  const int width = window.right - window.left;
+  const int height = window.bottom - window.top;
+  int x = over.left + (over.right - over.left - width) / 2;
+  int y = over.top + (over.bottom - over.top - height) / 2;
+  x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - width));
+  y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - height));
+  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The area a dialog that does not place itself is centred over: its owner
+// when that is shown and not minimised, else the work area it is on.
+RECT CentringArea(HWND hwnd) {
+  RECT area{};
+  const HWND owner = GetWindow(hwnd, GW_OWNER);
+  if (owner && IsWindowVisible(owner) && !IsIconic(owner) && GetWindowRect(owner, &area)) return area;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return monitor.rcWork;
+  GetWindowRect(hwnd, &area);
+  return area;
+}
 
 DWORD WindowStyle(unsigned style) {
   DWORD ws = DS_SETFONT;
@@ -234,8 +268,16 @@ INT_PTR CALLBACK DialogImpl::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     auto* impl = reinterpret_cast<DialogImpl*>(lParam);
     SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
     impl->Attach(hwnd);
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    const BOOL focusFirst = impl->m_owner->OnInitDialog() ? TRUE : FALSE;
+    // As the framework has always done: a dialog that neither placed nor
+    // showed itself while it initialised opens centred over its owner.
+    RECT after;
+    GetWindowRect(hwnd, &after);
+    if (!IsWindowVisible(hwnd) && EqualRect(&before, &after)) CentreOver(hwnd, CentringArea(hwnd));
     // TRUE: the dialog manager focuses the first tab stop.
-    return impl->m_owner->OnInitDialog() ? TRUE : FALSE;
+    return focusFirst;
   }
   DialogImpl* impl = FromWindow(hwnd);
   if (!impl) return FALSE;
@@ -391,15 +433,9 @@ void CDialog::SetIcon(HICON icon) {
 
 void CDialog::CenterWindow() {
   const HWND hwnd = m_impl->Window();
-  RECT window;
-  GetWindowRect(hwnd, &window);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-  const RECT& work = monitor.rcWork;
-  const int x = work.left + (work.right - work.left - (window.right - window.left)) / 2;
-  const int y = work.top + (work.bottom - work.top - (window.bottom - window.top)) / 2;
-  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) CentreOver(hwnd, monitor.rcWork);
 }
 
 void CDialog::AnimateWindow(int ms, unsigned flags) {

@@ -7,6 +7,7 @@
 // and owner, and the version record. Presses neither Wake nor Probe.
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/tolvane_app.h"
@@ -40,6 +41,7 @@ struct Seen {
   HWND window = nullptr;
   HWND owner = nullptr;
   int children = 0;
+  RECT rect{};
 };
 
 std::thread WatchFor(const wchar_t* caption, Seen& seen) {
@@ -52,6 +54,7 @@ std::thread WatchFor(const wchar_t* caption, Seen& seen) {
     }
     if (!seen.window) return;
     seen.owner = GetWindow(seen.window, GW_OWNER);
+    GetWindowRect(seen.window, &seen.rect);
     for (HWND c = GetWindow(seen.window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++seen.children;
     PostMessageW(seen.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
@@ -181,6 +184,12 @@ int main() {
     SendMessageW(hwnd, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
     watch.join();
     Check(about.window && about.owner == hwnd && about.children == 5, "About item opens the About box");
+    RECT main;
+    GetWindowRect(hwnd, &main);
+    const auto off = [](LONG a1, LONG a2, LONG b1, LONG b2) { return std::abs((a1 + a2) - (b1 + b2)) / 2; };
+    Check(off(about.rect.left, about.rect.right, main.left, main.right) <= 1 &&
+              off(about.rect.top, about.rect.bottom, main.top, main.bottom) <= 1,
+          "the About box opens centred over the main window");
   }
 
   theApp.m_pMainWnd = nullptr;
