@@ -91,6 +91,7 @@ class CListCtrl : public CWnd {
  public:
   using CWnd::CWnd;
   // pos is clamped to the column count; returns the new column's index.
+  // Widths are pixels at 96 DPI, scaled to the screen's.
   int InsertColumn(int pos, const std::string& heading936, int format, int width);
   int GetColumnWidth(int col) const;
   // A row whose column 0 holds text and nothing else; returns its index, -1

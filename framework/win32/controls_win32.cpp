@@ -74,7 +74,7 @@ int CListCtrl::InsertColumn(int pos, const std::string& heading936, int format, 
   LVCOLUMNW column{};
   column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
   column.fmt = format;
-  column.cx = width;
+  column.cx = Win32ScreenPixels(width);
   column.pszText = heading.data();
   pos = std::clamp(pos, 0, ColumnCount(this));
   column.iSubItem = pos;
@@ -82,7 +82,7 @@ int CListCtrl::InsertColumn(int pos, const std::string& heading936, int format, 
 }
 
 int CListCtrl::GetColumnWidth(int col) const {
-  return static_cast<int>(Send(this, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(col)));
+  return Win32LogicalPixels(static_cast<int>(Send(this, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(col))));
 }
 
 int CListCtrl::InsertItem(int index, const std::string& text936) {

@@ -62,6 +62,10 @@ std::wstring WindowTextW(HWND hwnd);
 
 // The real GetSystemMetrics (system_metrics_win32.cpp).
 int Win32SystemMetric(int index);
+// The framework's pixel sizes are pixels at 96 DPI, as Qt's logical pixels
+// are; these turn them into the screen's pixels and back.
+int Win32ScreenPixels(int logical);
+int Win32LogicalPixels(int screen);
 // Icon resource `id` at the given size, shared (not to be destroyed).
 WinHICON LoadIconImage(int id, int size);
 

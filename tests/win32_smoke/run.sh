@@ -36,6 +36,10 @@ wineserver -p
 wine cmd /c exit 0 >/dev/null 2>&1 || true
 status=0
 wine "$dir/tolvane_smoke.exe" || status=1
+# Once more at 150 %: the columns must scale with the dialog.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wine "$dir/tolvane_smoke.exe" | grep -E "DPI|column|FAIL|failure" || status=1
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 
 wine "$dir/tolvane_stubbed.exe" &
 app=$!

@@ -88,10 +88,15 @@ void CheckHostList(HWND hwnd) {
   col.mask = LVCF_TEXT | LVCF_WIDTH;
   col.pszText = heading;
   col.cchTextMax = 32;
+  // 95 and 115 px at 96 DPI, scaled as the dialog's own units are.
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  std::printf("     at %d DPI\n", dpi);
   SendMessageW(list, LVM_GETCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
-  Check(std::wstring(heading) == L"IP地址" && col.cx == 95, "column 0: IP地址, 95 px");
+  Check(std::wstring(heading) == L"IP地址" && col.cx == MulDiv(95, dpi, 96), "column 0: IP地址, 95 px at 96 DPI");
   SendMessageW(list, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&col));
-  Check(std::wstring(heading) == L"MAC地址" && col.cx == 115, "column 1: MAC地址, 115 px");
+  Check(std::wstring(heading) == L"MAC地址" && col.cx == MulDiv(115, dpi, 96), "column 1: MAC地址, 115 px at 96 DPI");
 }
 
 void CheckSystemMenu(HWND hwnd) {
