@@ -52,17 +52,24 @@ void CentreOver(HWND hwnd, const RECT& over) {
   SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The work area of the monitor nearest to `hwnd` (the window's own rectangle
+// if the system cannot say).
+RECT WorkAreaOf(HWND hwnd) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return monitor.rcWork;
+  RECT area{};
+  GetWindowRect(hwnd, &area);
+  return area;
+}
+
 // The area a dialog that does not place itself is centred over: its owner
 // when that is shown and not minimised, else the work area it is on.
 RECT CentringArea(HWND hwnd) {
   RECT area{};
   const HWND owner = GetWindow(hwnd, GW_OWNER);
   if (owner && IsWindowVisible(owner) && !IsIconic(owner) && GetWindowRect(owner, &area)) return area;
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return monitor.rcWork;
-  GetWindowRect(hwnd, &area);
-  return area;
+  return WorkAreaOf(hwnd);
 }
 
 DWORD WindowStyle(unsigned style) {
@@ -271,8 +278,8 @@ INT_PTR CALLBACK DialogImpl::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     RECT before;
     GetWindowRect(hwnd, &before);
     const BOOL focusFirst = impl->m_owner->OnInitDialog() ? TRUE : FALSE;
-    // As the framework has always done: a dialog that neither placed nor
-    // showed itself while it initialised opens centred over its owner.
+    // As MFC's dialogs do, and Qt's: a dialog that neither placed nor showed
+    // itself while it initialised opens centred over its owner.
     RECT after;
     GetWindowRect(hwnd, &after);
     if (!IsWindowVisible(hwnd) && EqualRect(&before, &after)) CentreOver(hwnd, CentringArea(hwnd));
@@ -433,9 +440,7 @@ void CDialog::SetIcon(HICON icon) {
 
 void CDialog::CenterWindow() {
   const HWND hwnd = m_impl->Window();
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) CentreOver(hwnd, monitor.rcWork);
+  CentreOver(hwnd, WorkAreaOf(hwnd));
 }
 
 void CDialog::AnimateWindow(int ms, unsigned flags) {

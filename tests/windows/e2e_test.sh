@@ -89,9 +89,8 @@ in_lan wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 
 start_wake_capture "$testlan" "$lan" "$work/wake.pcap"
 
-# exec all the way down, so $! is the program and `wait` gives its status.
-(cd "$work" && exec "$testlan" exec "$lan" env WINEPREFIX="$work/prefix" WINEDEBUG=-all \
-  LANG=C.UTF-8 DISPLAY="$DISPLAY" wine "$exe" >"$work/app.log" 2>&1) &
+# `wait` on $! gives the program's status: `wine` passes it through.
+(cd "$work" && in_lan wine "$exe" >"$work/app.log" 2>&1) &
 app_pid=$!
 
 look wait Marisell 30 || fail "the main window did not appear"
