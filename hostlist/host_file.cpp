@@ -10,15 +10,17 @@
 
 namespace hostlist {
 
-platform::Status LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
+LoadResult LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
   std::string bytes;
-  platform::Status status = platform::ReadOrCreateFile(path, bytes);
+  LoadResult result;
+  result.status = platform::ReadOrCreateFile(path, bytes, kMaxHostFileBytes, result.fileSize);
+  rows.reserve(rows.size() + bytes.size() / kHostRecordSize);
   for (std::size_t at = 0; at + kHostRecordSize <= bytes.size(); at += kHostRecordSize) {
     HostRecord record;
     std::memcpy(&record, bytes.data() + at, sizeof record);
     rows.push_back(DecodeHostRecord(record));
   }
-  return status;
+  return result;
 }
 
 platform::Status SaveHostFile(const std::filesystem::path& path, const std::vector<HostEntry>& rows) {

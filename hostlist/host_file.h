@@ -1,9 +1,10 @@
 #pragma once
 // The host file "IP_MAC.DAT": one HostRecord per host row, top row first, no
 // header. Loading never fails on content: whole records give rows, a short
-// tail is ignored. Saving replaces the file atomically where the directory
-// allows it, so a failed save leaves the previous list on disk whole.
+// tail is ignored. Saving replaces the file atomically where that keeps what
+// the file has, so a failed save leaves the previous list on disk whole.
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -15,17 +16,25 @@ namespace hostlist {
 // Opened by this relative name, so the file lies in the current directory.
 inline constexpr char kHostFileName[] = "IP_MAC.DAT";
 
-// Appends the file's rows to `rows` in file order. A missing file is created
-// empty. Only a regular file is read, up to the size it had when opened: a
-// FIFO or a device is refused at once and gives no rows. Rows read before a
-// read error are kept.
-platform::Status LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows);
+// The largest host file Load takes: far above a full /16 (65,534 rows,
+// 2.2 MB), far below what would hold up the window or its memory.
+inline constexpr std::uint64_t kMaxHostFileBytes = 16 * 1024 * 1024;
 
-// Writes `rows` (top to bottom) to a temporary file beside the file `path`
-// names (through any symbolic link), flushes it to disk and renames it over
-// that file, keeping its owner and mode. On failure the temporary file is
-// removed and the file is left as it was. Where the directory refuses new
-// files but the file is writable, the file is rewritten in place instead.
+struct LoadResult {
+  platform::Status status;
+  std::uint64_t fileSize = 0;  // as found when opened
+  bool tooLarge() const { return fileSize > kMaxHostFileBytes; }
+};
+
+// Appends the file's rows to `rows` in file order. A missing file is created
+// empty. Only a regular file of at most kMaxHostFileBytes is read, up to the
+// size it had when opened: a FIFO, a device or a larger file is refused at
+// once and gives no rows. Rows read before a read error are kept.
+LoadResult LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows);
+
+// Writes `rows` (top to bottom) to the file that opening `path` for writing
+// reaches, only if that open succeeds, as platform::ReplaceFileContents
+// does: atomically where that keeps everything the file has, else in place.
 platform::Status SaveHostFile(const std::filesystem::path& path, const std::vector<HostEntry>& rows);
 
 }  // namespace hostlist

@@ -37,12 +37,19 @@ void CTolvaneDlg::OnSaveList() {
 void CTolvaneDlg::OnLoadList() {
   m_saveButton->EnableWindow(false);
   if (!RefuseWhileProbing()) {
-    m_hostList->DeleteAllItems();
-    // A file that cannot be opened leaves the list empty, without a message.
+    // A file that cannot be opened leaves the list empty, without a
+    // message; one too large to load leaves it as it was, and says why.
     std::vector<hostlist::HostEntry> rows;
-    hostlist::LoadHostFile(hostlist::kHostFileName, rows);
-    // Each row goes to the top, so the list shows the file in reverse.
-    for (const hostlist::HostEntry& row : rows) AddHostRow(row.address, row.mac);
+    const hostlist::LoadResult loaded = hostlist::LoadHostFile(hostlist::kHostFileName, rows);
+    if (loaded.tooLarge()) {
+      MessageBox(res::str::kLoadTooLargeLead + std::to_string(loaded.fileSize) + res::str::kLoadTooLargeMiddle +
+                     std::to_string(hostlist::kMaxHostFileBytes) + res::str::kBytesUnit,
+                 MB_OK | MB_ICONERROR);
+    } else {
+      m_hostList->DeleteAllItems();
+      // Each row goes to the top, so the list shows the file in reverse.
+      for (const hostlist::HostEntry& row : rows) AddHostRow(row.address, row.mac);
+    }
   }
   m_saveButton->EnableWindow(true);
 }

@@ -1,39 +1,51 @@
 #pragma once
 // Reading and replacing small files that must survive a crash or a power cut
-// whole, such as the host file: a reader that nothing on the path can hold
-// up, and a replacement whose new contents are on the disk before they take
-// the old file's place.
+// whole, such as the host file. The system decides who may read or write
+// what, exactly as an open by the file's name would: links are followed by
+// the system (with its link protection), and permissions, the read-only
+// attribute and other programs' sharing locks apply. Paths are
+// std::filesystem::path; Status texts are the system's, in the locale's
+// encoding.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace platform {
-
-// Makes entries created or renamed in `dir` durable. Best effort where the
-// file system cannot sync a directory.
-Status SyncDirectory(const std::filesystem::path& dir);
 
 // Reads the file at `path` into `bytes`, creating it empty when missing. The
 // file is opened for reading and writing (like fopen "ab+"), so one the user
 // may not write is not read either. Only a regular file is read, and no more
 // than the size it had when opened; a FIFO, a device or a directory is
-// refused at once, without blocking. Bytes read before a read error are kept.
-Status ReadOrCreateFile(const std::filesystem::path& path, std::string& bytes);
+// refused at once, without blocking. A file larger than `maxBytes` is
+// refused before anything is read; `size` tells its size then. Bytes read
+// before a read error are kept.
+Status ReadOrCreateFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes,
+                        std::uint64_t& size);
 
-// Makes `bytes` the contents of the file `path` names. A symbolic link is
-// followed to the file it names (created when missing) and stays a link. The
-// new contents go to a temporary file beside that file, which gets the old
-// file's owner (where the caller may give it) and mode before the first byte
-// is written, and is synced and renamed over it; a new file gets the mode a
-// plain create would give. When the directory does not let the caller create
-// a file but the file itself is writable, the file is rewritten in place and
-// synced instead; a failure half-way then leaves it cut short. No temporary
-// file is left behind on any failure.
+// Makes `bytes` the contents of the file that opening `path` for writing
+// reaches (created as a plain create would when missing), and only if that
+// open succeeds. That file is replaced by a synced temporary file beside it
+// when the replacement can keep everything it has (owner, group, mode, ACL,
+// extended attributes, its other hard links); otherwise, or where its
+// directory refuses new files, it is rewritten in place, as fopen "wb"
+// would, and a failure half-way then leaves it cut short. Temporary files
+// that an earlier, killed save left beside it are removed; none is left
+// behind by this one.
 Status ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
+
+// The same decisions over any file system, for tests with fake primitives.
+Status ReadOrCreateFile(FileSystem& system, const std::filesystem::path& path, std::string& bytes,
+                        std::uint64_t maxBytes, std::uint64_t& size);
+Status ReplaceFileContents(FileSystem& system, const std::filesystem::path& path, std::string_view bytes);
+
+// Whether `name` is one of the temporary names a replacement of `file` uses.
+bool IsTemporaryNameOf(std::string_view name, std::string_view file);
 
 // Test seam: called with the file that receives the contents just before
 // ReplaceFileContents writes its first byte. Empty for none.

@@ -171,7 +171,7 @@ TEST_F(HostFileTest, LoadRefusesWhatIsNotARegularFileAtOnce) {
     const fs::file_type before = fs::symlink_status(m_file).type();
     std::vector<HostEntry> rows;
     ::alarm(10);
-    platform::Status s = hostlist::LoadHostFile(m_file, rows);
+    platform::Status s = hostlist::LoadHostFile(m_file, rows).status;
     ::alarm(0);
     EXPECT_FALSE(s.ok()) << c.name;
     EXPECT_TRUE(rows.empty()) << c.name;

@@ -59,7 +59,7 @@ class HostFileTest : public ::testing::Test {
   }
   std::vector<HostEntry> Load() {
     std::vector<HostEntry> rows;
-    platform::Status s = hostlist::LoadHostFile(m_file, rows);
+    platform::Status s = hostlist::LoadHostFile(m_file, rows).status;
     EXPECT_TRUE(s.ok()) << s.ToString();
     return rows;
   }

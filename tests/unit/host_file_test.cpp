@@ -60,7 +60,7 @@ TEST_F(HostFileTest, LoadCreatesAMissingFileEmpty) {
 TEST_F(HostFileTest, LoadRefusesADirectory) {
   fs::create_directory(m_file);
   std::vector<HostEntry> rows;
-  platform::Status s = hostlist::LoadHostFile(m_file, rows);
+  platform::Status s = hostlist::LoadHostFile(m_file, rows).status;
   EXPECT_FALSE(s.ok());
   EXPECT_TRUE(rows.empty());
   EXPECT_TRUE(fs::is_directory(m_file));

@@ -36,13 +36,13 @@ Status SendUdpBroadcast(std::span<const uint8_t> /*payload*/, uint16_t /*port*/)
   return NoNetwork("SendUdpBroadcast");
 }
 
-Status SyncDirectory(const std::filesystem::path& /*dir*/) { return NoNetwork("SyncDirectory"); }
-Status ReadOrCreateFile(const std::filesystem::path& /*path*/, std::string& /*bytes*/) {
+Status ReadOrCreateFile(const std::filesystem::path& /*path*/, std::string& /*bytes*/, std::uint64_t /*maxBytes*/,
+                        std::uint64_t& size) {
+  size = 0;
   return NoNetwork("ReadOrCreateFile");
 }
 Status ReplaceFileContents(const std::filesystem::path& /*path*/, std::string_view /*bytes*/) {
   return NoNetwork("ReplaceFileContents");
 }
-void SetBeforeContentsWrittenHook(std::function<void(const std::filesystem::path& file)> /*hook*/) {}
 
 }  // namespace platform

@@ -1,0 +1,171 @@
+// The decisions of platform/file_sync.h, written once over the primitives of
+// platform/file_system.h: open through the system first, then replace the
+// file that open reached by a synced temporary file beside it, or rewrite it
+// in place where a replacement would lose something; clean up after killed
+// saves; bound what a read takes.
+
+#include "platform/file_sync.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::function<void(const fs::path&)>& BeforeContentsWritten() {
+  static std::function<void(const fs::path&)> hook;
+  return hook;
+}
+
+// For the call part of a Status: never throws, whatever the name holds.
+std::string Describe(const fs::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryHexDigits = 8;
+
+fs::path TemporaryNameFor(const fs::path& file, unsigned random) {
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%08x%s", random, kTemporarySuffix.data());
+  fs::path temp = file;
+  temp += suffix;
+  return temp;
+}
+
+// Writes the contents into an open file that is already empty, then makes
+// them durable and closes it.
+Status WriteContents(OpenFile& file, std::string_view bytes, const fs::path& path) {
+  if (BeforeContentsWritten()) BeforeContentsWritten()(path);
+  Status status = file.Write(bytes);
+  if (status.ok()) status = file.Sync();
+  Status closed = file.Close();
+  return status.ok() ? closed : status;
+}
+
+// As fopen "wb" writes: a failure half-way leaves the file cut short.
+Status RewriteInPlace(OpenFile& file, std::string_view bytes, const fs::path& path) {
+  Status status = file.Truncate();
+  if (!status.ok()) return status;
+  return WriteContents(file, bytes, path);
+}
+
+// A save killed between creating its temporary file and renaming it leaves
+// that file behind; the next save of the same file takes it away. The
+// system decides which of them this user may remove.
+void RemoveLeftTemporaries(FileSystem& system, const fs::path& file) {
+  const std::string name = Describe(file.filename());
+  for (const std::string& entry : system.List(file.parent_path())) {
+    if (IsTemporaryNameOf(entry, name)) (void)system.Remove(file.parent_path() / fs::path(std::u8string(entry.begin(), entry.end())));
+  }
+}
+
+Status CreateTemporaryBeside(FileSystem& system, const fs::path& file, std::unique_ptr<OpenFile>& temp,
+                             fs::path& tempPath, CreateError& error) {
+  std::random_device seed;
+  std::mt19937 gen(seed());
+  Status status;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tempPath = TemporaryNameFor(file, static_cast<unsigned>(gen()));
+    error = CreateError::kNone;
+    status = system.CreateNew(tempPath, temp, error);
+    if (status.ok() || error != CreateError::kExists) return status;
+  }
+  return status;
+}
+
+}  // namespace
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view file) {
+  const std::size_t length = file.size() + 1 + kTemporaryHexDigits + kTemporarySuffix.size();
+  if (name.size() != length || name.substr(0, file.size()) != file || name[file.size()] != '.') return false;
+  if (name.substr(length - kTemporarySuffix.size()) != kTemporarySuffix) return false;
+  const std::string_view digits = name.substr(file.size() + 1, kTemporaryHexDigits);
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+Status ReadOrCreateFile(FileSystem& system, const fs::path& path, std::string& bytes, std::uint64_t maxBytes,
+                        std::uint64_t& size) {
+  size = 0;
+  std::unique_ptr<OpenFile> file;
+  Status status = system.Open(path, FileSystem::Access::kReadWrite, file);
+  if (!status.ok()) return status;
+  FileFacts facts;
+  status = system.Inspect(*file, facts);
+  if (!status.ok()) return status;
+  // A FIFO or a device such as /dev/zero may never end.
+  if (!facts.regular) return Status::Failure("open " + Describe(path), "not a regular file");
+  size = facts.size;
+  // Checked before reading, so even a huge sparse file costs nothing.
+  if (size > maxBytes) return Status::Failure("read " + Describe(path), "file too large");
+
+  // The size at opening bounds the read, even if a writer keeps appending.
+  std::uint64_t left = size;
+  char buffer[64 * 1024];
+  while (left > 0) {
+    std::size_t got = 0;
+    status = file->Read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof buffer)), got);
+    if (!status.ok()) return status;
+    if (got == 0) break;  // it shrank meanwhile
+    bytes.append(buffer, got);
+    left -= got;
+  }
+  return {};
+}
+
+Status ReplaceFileContents(FileSystem& system, const fs::path& path, std::string_view bytes) {
+  // The open is the system's check of who may write what, links included;
+  // from here on only the file it reached is touched.
+  std::unique_ptr<OpenFile> original;
+  Status status = system.Open(path, FileSystem::Access::kWrite, original);
+  if (!status.ok()) return status;
+  FileFacts facts;
+  status = system.Inspect(*original, facts);
+  if (!status.ok()) return status;
+  if (!facts.regular) return Status::Failure("open " + Describe(path), "not a regular file");
+  // A rename would split the file from its other names; and without its
+  // own name there is nowhere to put the replacement.
+  if (facts.links > 1 || facts.where.empty()) return RewriteInPlace(*original, bytes, path);
+
+  RemoveLeftTemporaries(system, facts.where);
+  std::unique_ptr<OpenFile> temp;
+  fs::path tempPath;
+  CreateError createError = CreateError::kNone;
+  status = CreateTemporaryBeside(system, facts.where, temp, tempPath, createError);
+  if (!status.ok()) {
+    // A directory that refuses new files may still hold a writable file.
+    return createError == CreateError::kDenied ? RewriteInPlace(*original, bytes, facts.where) : status;
+  }
+  // Nothing is written before the copy has everything the file has, so a
+  // private list is never readable by others, not even for a moment.
+  if (!system.CopyMetadata(*original, *temp).ok()) {
+    temp.reset();
+    (void)system.Remove(tempPath);
+    return RewriteInPlace(*original, bytes, facts.where);
+  }
+  status = WriteContents(*temp, bytes, tempPath);
+  temp.reset();
+  if (status.ok()) status = system.Replace(tempPath, facts.where, original);
+  if (!status.ok()) (void)system.Remove(tempPath);
+  return status;
+}
+
+Status ReadOrCreateFile(const fs::path& path, std::string& bytes, std::uint64_t maxBytes, std::uint64_t& size) {
+  return ReadOrCreateFile(SystemFileSystem(), path, bytes, maxBytes, size);
+}
+
+Status ReplaceFileContents(const fs::path& path, std::string_view bytes) {
+  return ReplaceFileContents(SystemFileSystem(), path, bytes);
+}
+
+void SetBeforeContentsWrittenHook(std::function<void(const fs::path& file)> hook) {
+  BeforeContentsWritten() = std::move(hook);
+}
+
+}  // namespace platform

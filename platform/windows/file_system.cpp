@@ -1,0 +1,199 @@
+// The file primitives of platform/file_system.h over the W calls, so any
+// path works: GetFinalPathNameByHandleW for the file an open reached, and
+// ReplaceFileW, which keeps the replaced file's attributes and security on
+// Windows. Wine's ReplaceFileW keeps neither, so CopyMetadata gives the
+// replacement the DACL and attributes first; on Windows that changes nothing.
+
+#include "platform/file_system.h"
+
+#include <aclapi.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/windows/win_support.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const fs::path& path) { return win::WideToAnsi(path.wstring()); }
+
+Status Failed(const char* call, const fs::path& path, DWORD code = GetLastError()) {
+  return win::Failure(std::string(call) + " " + Text(path), code);
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int length = static_cast<int>(wide.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string out(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
+class WindowsFile final : public OpenFile {
+ public:
+  WindowsFile(HANDLE handle, fs::path path) : m_handle(handle), m_path(std::move(path)) {}
+  ~WindowsFile() override {
+    if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+  }
+  WindowsFile(const WindowsFile&) = delete;
+  WindowsFile& operator=(const WindowsFile&) = delete;
+
+  HANDLE handle() const { return m_handle; }
+
+  Status Read(char* buffer, std::size_t size, std::size_t& got) override {
+    DWORD read = 0;
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
+    if (!ReadFile(m_handle, buffer, want, &read, nullptr)) return Failed("ReadFile", m_path);
+    got = read;
+    return {};
+  }
+
+  Status Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+      DWORD written = 0;
+      if (!WriteFile(m_handle, bytes.data(), chunk, &written, nullptr)) return Failed("WriteFile", m_path);
+      bytes.remove_prefix(written);
+    }
+    return {};
+  }
+
+  Status Truncate() override {
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(m_handle, start, nullptr, FILE_BEGIN)) return Failed("SetFilePointerEx", m_path);
+    if (!SetEndOfFile(m_handle)) return Failed("SetEndOfFile", m_path);
+    return {};
+  }
+
+  Status Sync() override { return FlushFileBuffers(m_handle) ? Status() : Failed("FlushFileBuffers", m_path); }
+
+  Status Close() override {
+    return CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE)) ? Status() : Failed("CloseHandle", m_path);
+  }
+
+ private:
+  HANDLE m_handle;
+  fs::path m_path;
+};
+
+HANDLE Handle(OpenFile& file) { return static_cast<WindowsFile&>(file).handle(); }
+
+// The attributes a replacement may carry over; read-only never applies, as
+// the original was opened for writing.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  Status Open(const fs::path& path, Access access, std::unique_ptr<OpenFile>& file) override {
+    // Others may read and write meanwhile, as with fopen; READ_CONTROL lets
+    // the security be copied to a replacement.
+    const DWORD rights = access == Access::kWrite ? GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES
+                                                  : GENERIC_READ | GENERIC_WRITE;
+    HANDLE handle = CreateFileW(path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Failed("CreateFileW", path);
+    file = std::make_unique<WindowsFile>(handle, path);
+    return {};
+  }
+
+  Status Inspect(OpenFile& file, FileFacts& facts) override {
+    facts = FileFacts();
+    // A directory cannot be opened this way at all; pipes and devices can.
+    if (GetFileType(Handle(file)) != FILE_TYPE_DISK) return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Handle(file), &info)) return win::Failure("GetFileInformationByHandle", GetLastError());
+    facts.regular = !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    facts.links = info.nNumberOfLinks;
+    std::wstring where(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(Handle(file), where.data(), static_cast<DWORD>(where.size()), 0);
+    if (length >= where.size()) {
+      where.assign(length + 1, L'\0');
+      length = GetFinalPathNameByHandleW(Handle(file), where.data(), static_cast<DWORD>(where.size()), 0);
+    }
+    if (length > 0 && length < where.size()) {
+      where.resize(length);
+      facts.where = where;
+    }
+    return {};
+  }
+
+  Status CreateNew(const fs::path& path, std::unique_ptr<OpenFile>& file, CreateError& error) override {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC | FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
+      error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? CreateError::kExists
+              : code == ERROR_ACCESS_DENIED                             ? CreateError::kDenied
+                                                                        : CreateError::kOther;
+      return Failed("CreateFileW", path, code);
+    }
+    error = CreateError::kNone;
+    file = std::make_unique<WindowsFile>(handle, path);
+    return {};
+  }
+
+  Status CopyMetadata(OpenFile& original, OpenFile& copy) override {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD code = GetSecurityInfo(Handle(original), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                 &dacl, nullptr, &descriptor);
+    if (code != ERROR_SUCCESS) return win::Failure("GetSecurityInfo", code);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION which =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    code = SetSecurityInfo(Handle(copy), SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+    LocalFree(descriptor);
+    if (code != ERROR_SUCCESS) return win::Failure("SetSecurityInfo", code);
+
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Handle(original), &info)) return win::Failure("GetFileInformationByHandle", GetLastError());
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = (info.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(Handle(copy), FileBasicInfo, &basic, sizeof basic))
+      return win::Failure("SetFileInformationByHandle", GetLastError());
+    return {};
+  }
+
+  Status Replace(const fs::path& replacement, const fs::path& target, std::unique_ptr<OpenFile>& original) override {
+    // ReplaceFileW needs the replaced file closed by everyone who shares no delete.
+    original.reset();
+    if (!ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr))
+      return Failed("ReplaceFileW", target);
+    return {};
+  }
+
+  Status Remove(const fs::path& path) override {
+    return DeleteFileW(path.c_str()) ? Status() : Failed("DeleteFileW", path);
+  }
+
+  std::vector<std::string> List(const fs::path& dir) override {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((dir / L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      names.push_back(Utf8(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+};
+
+}  // namespace
+
+FileSystem& SystemFileSystem() {
+  static WindowsFileSystem system;
+  return system;
+}
+
+}  // namespace platform

@@ -1,0 +1,226 @@
+// The decisions behind reading and replacing a file, over fake primitives
+// that fail at each step: what the file holds afterwards, whether it was
+// replaced or rewritten in place, and that no temporary file survives.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_sync.h"
+
+namespace fs = std::filesystem;
+using platform::CreateError;
+using platform::FileFacts;
+using platform::FileSystem;
+using platform::OpenFile;
+using platform::Status;
+
+namespace {
+
+struct FakeEntry {
+  std::string bytes;
+  bool regular = true;
+  std::uint64_t links = 1;
+};
+
+// A directory of named entries; `failing` names the one primitive that fails.
+class FakeFileSystem : public FileSystem {
+ public:
+  std::map<std::string, FakeEntry> entries;
+  std::string failing;          // "Open", "Inspect", "CreateNew", "CopyMetadata", "Write", "Sync", "Close", "Replace"
+  CreateError createFailure = CreateError::kOther;
+  int takenNames = 0;           // CreateNew finds this many names taken first
+  bool knowsWhere = true;       // Inspect can name the file
+  int reads = 0;
+  std::vector<std::string> log;  // "replace" or "in place"
+
+  Status Fail(const std::string& call) const {
+    return failing == call ? Status::Failure(call, "injected") : Status();
+  }
+
+  class File : public OpenFile {
+   public:
+    File(FakeFileSystem& system, std::string name) : m_system(system), m_name(std::move(name)) {}
+    Status Read(char* buffer, std::size_t size, std::size_t& got) override {
+      ++m_system.reads;
+      const std::string& bytes = m_system.entries[m_name].bytes;
+      got = std::min(size, bytes.size() - m_at);
+      bytes.copy(buffer, got, m_at);
+      m_at += got;
+      return {};
+    }
+    Status Write(std::string_view bytes) override {
+      Status s = m_system.Fail("Write");
+      if (!s.ok()) return s;
+      m_system.entries[m_name].bytes.append(bytes);
+      return {};
+    }
+    Status Truncate() override {
+      m_system.log.push_back("in place");
+      m_system.entries[m_name].bytes.clear();
+      return {};
+    }
+    Status Sync() override { return m_system.Fail("Sync"); }
+    Status Close() override { return m_system.Fail("Close"); }
+    const std::string& name() const { return m_name; }
+
+   private:
+    FakeFileSystem& m_system;
+    std::string m_name;
+    std::size_t m_at = 0;
+  };
+
+  Status Open(const fs::path& path, Access, std::unique_ptr<OpenFile>& file) override {
+    Status s = Fail("Open");
+    if (!s.ok()) return s;
+    entries.try_emplace(path.string());
+    file = std::make_unique<File>(*this, path.string());
+    return {};
+  }
+  Status Inspect(OpenFile& file, FileFacts& facts) override {
+    Status s = Fail("Inspect");
+    if (!s.ok()) return s;
+    const std::string& name = static_cast<File&>(file).name();
+    facts.regular = entries[name].regular;
+    facts.size = entries[name].bytes.size();
+    facts.links = entries[name].links;
+    facts.where = knowsWhere ? fs::path(name) : fs::path();
+    return {};
+  }
+  Status CreateNew(const fs::path& path, std::unique_ptr<OpenFile>& file, CreateError& error) override {
+    if (takenNames > 0 || entries.count(path.string())) {
+      --takenNames;
+      error = CreateError::kExists;
+      return Status::Failure("CreateNew", "exists");
+    }
+    if (failing == "CreateNew") {
+      error = createFailure;
+      return Status::Failure("CreateNew", "injected");
+    }
+    entries[path.string()];
+    file = std::make_unique<File>(*this, path.string());
+    return {};
+  }
+  Status CopyMetadata(OpenFile&, OpenFile&) override { return Fail("CopyMetadata"); }
+  Status Replace(const fs::path& replacement, const fs::path& target, std::unique_ptr<OpenFile>&) override {
+    Status s = Fail("Replace");
+    if (!s.ok()) return s;
+    log.push_back("replace");
+    entries[target.string()] = entries[replacement.string()];
+    entries.erase(replacement.string());
+    return {};
+  }
+  Status Remove(const fs::path& path) override {
+    entries.erase(path.string());
+    return {};
+  }
+  std::vector<std::string> List(const fs::path&) override {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : entries) names.push_back(fs::path(name).filename().string());
+    return names;
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : entries) names.push_back(name);
+    return names;
+  }
+};
+
+const std::string kFile = "IP_MAC.DAT";
+
+TEST(FileReplaceTest, EachStepThatFailsLeavesTheOldFileOrTheNewOneAndNoTemporary) {
+  static const struct {
+    const char* name;
+    std::string failing;
+    CreateError createFailure;
+    int takenNames;
+    std::uint64_t links;
+    bool knowsWhere;
+    bool regular;
+    bool saves;
+    const char* how;  // "replace", "in place" or "" for neither
+  } cases[] = {
+      {"all goes well", "", CreateError::kNone, 0, 1, true, true, true, "replace"},
+      {"the open is refused", "Open", CreateError::kNone, 0, 1, true, true, false, ""},
+      {"the open reached no regular file", "", CreateError::kNone, 0, 1, true, false, false, ""},
+      {"the file cannot be inspected", "Inspect", CreateError::kNone, 0, 1, true, true, false, ""},
+      {"a second hard link", "", CreateError::kNone, 0, 2, true, true, true, "in place"},
+      {"no name for the file", "", CreateError::kNone, 0, 1, false, true, true, "in place"},
+      {"temporary names taken twice", "", CreateError::kNone, 2, 1, true, true, true, "replace"},
+      {"every temporary name taken", "", CreateError::kNone, 100, 1, true, true, false, ""},
+      {"the directory refuses new files", "CreateNew", CreateError::kDenied, 0, 1, true, true, true, "in place"},
+      {"the temporary file fails otherwise", "CreateNew", CreateError::kOther, 0, 1, true, true, false, ""},
+      {"the metadata cannot be kept", "CopyMetadata", CreateError::kNone, 0, 1, true, true, true, "in place"},
+      {"the write fails", "Write", CreateError::kNone, 0, 1, true, true, false, ""},
+      {"the sync fails", "Sync", CreateError::kNone, 0, 1, true, true, false, ""},
+      {"the close fails", "Close", CreateError::kNone, 0, 1, true, true, false, ""},
+      {"the replace fails", "Replace", CreateError::kNone, 0, 1, true, true, false, ""},
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem system;
+    system.entries[kFile] = {"old", c.regular, c.links};
+    system.failing = c.failing;
+    system.createFailure = c.createFailure;
+    system.takenNames = c.takenNames;
+    system.knowsWhere = c.knowsWhere;
+
+    Status s = platform::ReplaceFileContents(system, kFile, "new");
+
+    EXPECT_EQ(s.ok(), c.saves) << c.name << ": " << s.ToString();
+    EXPECT_EQ(system.entries[kFile].bytes, c.saves ? "new" : "old") << c.name;
+    EXPECT_EQ(system.Names(), std::vector<std::string>{kFile}) << c.name << ": only the file is left";
+    EXPECT_EQ(system.log, c.how[0] ? std::vector<std::string>{c.how} : std::vector<std::string>{}) << c.name;
+  }
+}
+
+TEST(FileReplaceTest, TemporariesLeftByAKilledSaveGoAndNothingElseDoes) {
+  FakeFileSystem system;
+  system.entries[kFile] = {"old"};
+  const std::vector<std::string> kept = {"IP_MAC.DAT.0123abcd.tm", "IP_MAC.DAT.0123abcx.tmp", "IP_MAC.DAT.tmp",
+                                         "OTHER.DAT.0123abcd.tmp", "xIP_MAC.DAT.0123abcd.tmp"};
+  for (const std::string& name : kept) system.entries[name];
+  system.entries["IP_MAC.DAT.0123abcd.tmp"] = {"half"};
+  system.entries["IP_MAC.DAT.FFFFFFFF.tmp"] = {"half"};
+
+  ASSERT_TRUE(platform::ReplaceFileContents(system, kFile, "new").ok());
+
+  std::vector<std::string> expected = kept;
+  expected.push_back(kFile);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(system.Names(), expected);
+}
+
+TEST(FileReplaceTest, ReadTakesTheSizeFoundAtOpeningAndRefusesMoreThanTheCap) {
+  static const struct {
+    const char* name;
+    std::size_t size;
+    bool regular;
+    bool reads;
+  } cases[] = {
+      {"empty", 0, true, true},
+      {"at the cap", 100, true, true},
+      {"one byte over the cap", 101, true, false},
+      {"not a regular file", 10, false, false},
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem system;
+    system.entries[kFile] = {std::string(c.size, 'x'), c.regular};
+    std::string bytes;
+    std::uint64_t size = 0;
+    Status s = platform::ReadOrCreateFile(system, kFile, bytes, 100, size);
+    EXPECT_EQ(s.ok(), c.reads) << c.name << ": " << s.ToString();
+    EXPECT_EQ(bytes.size(), c.reads ? c.size : 0u) << c.name;
+    if (c.regular) {
+      EXPECT_EQ(size, c.size) << c.name;
+    }
+    if (!c.reads) {
+      EXPECT_EQ(system.reads, 0) << c.name << ": refused before reading";
+    }
+  }
+}
+
+}  // namespace
