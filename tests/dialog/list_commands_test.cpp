@@ -1,9 +1,10 @@
 // The list buttons on the real main window: the example list saved as exact
 // bytes and loaded back reversed, the busy guard during a sweep, loading a
-// missing or ragged file or one that never ends, and an ordinary user saving
+// missing, ragged, oversized or full-/16 file or one that never ends, and an ordinary user saving
 // into a read-only directory. Each test runs in a temporary current
 // directory, where the host file lives.
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -219,19 +220,22 @@ TEST_F(ListCommandsTest, LoadOfSomethingThatNeverEndsLeavesTheListEmptyAtOnce) {
 }
 
 // Root passes every permission check, so the save is pressed as an ordinary
-// user, for whom the read-only directory refuses new files.
-TEST_F(ListCommandsTest, SaveIntoAReadOnlyDirectoryWorksWhereTheFileIsWritable) {
+// user, for whom a read-only directory refuses new files and a read-only
+// file refuses the open, as fopen "wb" is refused.
+TEST_F(ListCommandsTest, SaveWritesWhereverTheSystemLetsTheUserWriteTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as an ordinary user needs root";
   const testing_support::UserIds user = testing_support::OrdinaryUser();
   static const struct {
     const char* name;
+    mode_t dirMode;
     bool fileExists;
     mode_t fileMode;
     bool saves;
   } cases[] = {
-      {"a writable file is rewritten in place", true, 0640, true},
-      {"no file to rewrite", false, 0, false},
-      {"a file the user may not write", true, 0440, false},
+      {"a writable file in a read-only directory is rewritten in place", 0555, true, 0640, true},
+      {"a read-only directory without the file", 0555, false, 0, false},
+      {"a file the user may not write in a read-only directory", 0555, true, 0440, false},
+      {"a read-only file of one's own in a writable directory", 0755, true, 0444, false},
   };
   ASSERT_EQ(::chown(m_dir.c_str(), user.uid, user.gid), 0);
   for (const auto& c : cases) {
@@ -242,7 +246,7 @@ TEST_F(ListCommandsTest, SaveIntoAReadOnlyDirectoryWorksWhereTheFileIsWritable) 
       ASSERT_EQ(::chown("IP_MAC.DAT", user.uid, user.gid), 0);
       ASSERT_EQ(::chmod("IP_MAC.DAT", c.fileMode), 0);
     }
-    ASSERT_EQ(::chmod(m_dir.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(m_dir.c_str(), c.dirMode), 0);
     SetRows(kExampleRows);
     m_seen.clear();
     {
@@ -250,7 +254,6 @@ TEST_F(ListCommandsTest, SaveIntoAReadOnlyDirectoryWorksWhereTheFileIsWritable) 
       ASSERT_TRUE(as.active()) << "cannot switch to the ordinary user";
       Press(IDC_SAVE_LIST);
     }
-
     if (c.saves) {
       EXPECT_TRUE(m_seen.empty()) << c.name;
       EXPECT_EQ(ReadHostFile(), kExampleBytes) << c.name;
@@ -277,4 +280,47 @@ TEST_F(ListCommandsTest, SaveIntoAReadOnlyDirectoryWorksWhereTheFileIsWritable) 
     EXPECT_EQ(ListRows(), kExampleRows) << c.name;
     EXPECT_TRUE(Button(IDC_LOAD_LIST)->IsWindowEnabled()) << c.name;
   }
+}
+
+// Load list takes a file of at most 16 MiB. A larger one, even a sparse one
+// that costs no disk, is refused before anything is read: the list stays as
+// it was and the box says why.
+TEST_F(ListCommandsTest, LoadRefusesAFileOverTheCapAndKeepsTheList) {
+  WriteHostFile("");
+  fs::resize_file("IP_MAC.DAT", 340u * 1000 * 1000);
+  SetRows(kExampleRows);
+  ::alarm(10);
+  Press(IDC_LOAD_LIST);
+  ::alarm(0);
+  ASSERT_EQ(m_seen.size(), 1u);
+  EXPECT_EQ(m_seen[0].call.text, "载入列表失败：文件大小为340000000字节，超过上限16777216字节");
+  EXPECT_EQ(m_seen[0].call.icon(), MB_ICONERROR);
+  EXPECT_EQ(m_seen[0].call.owner, m_dlg.get());
+  EXPECT_FALSE(m_seen[0].saveEnabled) << "Save list stays off while the load is under way";
+  EXPECT_EQ(ListRows(), kExampleRows);
+  EXPECT_EQ(fs::file_size("IP_MAC.DAT"), 340u * 1000 * 1000);
+  EXPECT_TRUE(Button(IDC_SAVE_LIST)->IsWindowEnabled());
+}
+
+// A full /16 (65,534 hosts) is the largest list a sweep makes: it loads
+// whole, in the reversed order, and saves back to the same bytes reversed.
+TEST_F(ListCommandsTest, AFullSlash16ListLoadsAndSavesBack) {
+  std::string bytes;
+  for (int host = 1; host <= 65534; ++host) {
+    char address[16] = {}, mac[18] = {};
+    std::snprintf(address, sizeof address, "10.7.%d.%d", host / 256, host % 256);
+    std::snprintf(mac, sizeof mac, "02-00-00-00-%02X-%02X", host / 256, host % 256);
+    bytes.append(address, sizeof address).append(mac, sizeof mac);
+  }
+  WriteHostFile(bytes);
+  Press(IDC_LOAD_LIST);
+  const Rows rows = ListRows();
+  ASSERT_EQ(rows.size(), 65534u);
+  EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{"10.7.255.254", "02-00-00-00-FF-FE"}));
+  EXPECT_EQ(rows.back(), (std::pair<std::string, std::string>{"10.7.0.1", "02-00-00-00-00-01"}));
+  Press(IDC_SAVE_LIST);
+  Press(IDC_LOAD_LIST);
+  Press(IDC_SAVE_LIST);
+  EXPECT_EQ(ReadHostFile(), bytes) << "two round trips give back the file";
+  EXPECT_TRUE(m_seen.empty());
 }

@@ -1,12 +1,19 @@
-// Host file cases that need POSIX: modes and owners, symbolic links, FIFOs
-// and devices, an ordinary user in a read-only directory, and a write cut
-// short by the file-size limit.
+// Host file cases that need POSIX: modes and owners, symbolic links and link
+// protection, FIFOs and devices, an ordinary user in a read-only directory,
+// ACLs, attributes and hard links, a write cut short by the file-size limit,
+// and a save killed half-way.
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <fstream>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/file_sync.h"
@@ -265,5 +272,156 @@ TEST_F(HostFileTest, WriteFailingHalfWayKeepsTheOldFile) {
   EXPECT_FALSE(s.ok());
   EXPECT_EQ(s.reason(), "File too large") << s.ToString();
   EXPECT_EQ(Read(), kExampleBytes);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{hostlist::kHostFileName});
+}
+
+namespace {
+
+// Sets a sysctl for one test and puts the old value back.
+class Sysctl {
+ public:
+  Sysctl(std::string path, std::string value) : m_path(std::move(path)) {
+    std::ifstream(m_path) >> m_old;
+    m_set = static_cast<bool>(std::ofstream(m_path) << value);
+  }
+  ~Sysctl() {
+    if (!m_old.empty()) std::ofstream(m_path) << m_old;
+  }
+  Sysctl(const Sysctl&) = delete;
+  Sysctl& operator=(const Sysctl&) = delete;
+  bool set() const { return m_set && !m_old.empty(); }
+
+ private:
+  std::string m_path, m_old;
+  bool m_set = false;
+};
+
+// A POSIX access ACL as the kernel stores it: owner rw, `denied` nothing,
+// group, mask and others r.
+std::string AclDenying(uid_t denied) {
+  struct Entry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  const std::uint32_t kNoId = 0xFFFFFFFF;
+  const Entry entries[] = {{0x01, 6, kNoId}, {0x02, 0, denied}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 4, kNoId}};
+  std::string bytes("\x02\0\0\0", 4);
+  for (const Entry& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+  return bytes;
+}
+
+std::string Attribute(const fs::path& file, const char* name) {
+  std::string value(256, '\0');
+  const ssize_t n = ::getxattr(file.c_str(), name, value.data(), value.size());
+  value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+  return value;
+}
+
+}  // namespace
+
+// With link protection on, the system refuses to follow a link that another
+// user planted in a sticky, world-writable directory. Save must leave that
+// refusal to the system, for an ordinary user and for root alike.
+TEST_F(HostFileTest, APlantedLinkInAStickyDirectoryNeverReachesTheVictimsFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a link as another user needs root";
+  Sysctl protection("/proc/sys/fs/protected_symlinks", "1");
+  ASSERT_TRUE(protection.set()) << "cannot switch on fs.protected_symlinks";
+  const testing_support::UserIds user = testing_support::OrdinaryUser();
+  const uid_t attacker = user.uid - 1;
+  static const struct {
+    const char* name;
+    bool asRoot;
+  } cases[] = {{"an ordinary user", false}, {"root", true}};
+  ASSERT_EQ(::chmod(m_dir.c_str(), 01777), 0);
+  for (const auto& c : cases) {
+    const fs::path victim = m_dir / (std::string("private-") + (c.asRoot ? "root" : "user"));
+    Write(victim, kExampleBytes);
+    const uid_t owner = c.asRoot ? 0 : user.uid;
+    ASSERT_EQ(::chown(victim.c_str(), owner, c.asRoot ? 0 : user.gid), 0);
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    fs::remove(m_file);
+    fs::create_symlink(victim, m_file);
+    ASSERT_EQ(::lchown(m_file.c_str(), attacker, attacker), 0);
+
+    platform::Status s;
+    if (c.asRoot) {
+      s = hostlist::SaveHostFile(m_file, {{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}});
+    } else {
+      testing_support::AsOrdinaryUser as;
+      ASSERT_TRUE(as.active());
+      s = hostlist::SaveHostFile(m_file, {{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}});
+    }
+    EXPECT_FALSE(s.ok()) << c.name;
+    EXPECT_EQ(s.reason(), "Permission denied") << c.name << ": " << s.ToString();
+    EXPECT_EQ(Read(victim), kExampleBytes) << c.name;
+    EXPECT_EQ(Stat(victim).st_mode & 07777, 0600u) << c.name;
+    EXPECT_TRUE(fs::is_symlink(m_file)) << c.name;
+  }
+}
+
+// What a rename would lose is kept: an ACL entry that denies a user, an
+// extended attribute, and a second name of the file.
+TEST_F(HostFileTest, SavingKeepsTheAclTheAttributesAndTheOtherHardLinks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "reading as the denied user needs root";
+  const testing_support::UserIds user = testing_support::OrdinaryUser();
+  Write("old");
+  ASSERT_EQ(::chmod(m_file.c_str(), 0644), 0);
+  const std::string acl = AclDenying(user.uid);
+  ASSERT_EQ(::setxattr(m_file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  ASSERT_EQ(::setxattr(m_file.c_str(), "user.origin", "lab", 3, 0), 0);
+  const fs::path second = m_dir / "hosts-second-name.dat";
+
+  for (bool linked : {false, true}) {
+    if (linked) fs::create_hard_link(m_file, second);
+    const ino_t before = Stat(m_file).st_ino;
+    ASSERT_TRUE(hostlist::SaveHostFile(m_file, kExampleRows).ok()) << (linked ? "linked" : "alone");
+    EXPECT_EQ(Read(), kExampleBytes);
+    EXPECT_EQ(Attribute(m_file, "system.posix_acl_access"), acl) << "the ACL entry stays";
+    EXPECT_EQ(Attribute(m_file, "user.origin"), "lab");
+    EXPECT_EQ(Stat(m_file).st_mode & 07777, 0644u);
+    {
+      testing_support::AsOrdinaryUser as;
+      ASSERT_TRUE(as.active());
+      errno = 0;
+      EXPECT_LT(::open(m_file.c_str(), O_RDONLY), 0) << "the denied user still cannot read the list";
+      EXPECT_EQ(errno, EACCES);
+    }
+    if (linked) {
+      EXPECT_EQ(Read(second), kExampleBytes) << "the second name sees the new list";
+      EXPECT_EQ(Stat(m_file).st_ino, Stat(second).st_ino);
+    } else {
+      EXPECT_NE(Stat(m_file).st_ino, before) << "alone, the file is replaced in one step, its ACL copied";
+    }
+    Write(m_file, "old");
+  }
+}
+
+// A save killed at any moment leaves the old list whole; the temporary file
+// it leaves is gone after the next save.
+TEST_F(HostFileTest, ASaveKilledMidWayLeavesTheOldListAndTheNextSaveCleansUp) {
+  Write(kExampleBytes);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::SetBeforeContentsWrittenHook([&](const fs::path&) {
+      (void)!::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    });
+    hostlist::SaveHostFile(m_file, {{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}});
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+
+  EXPECT_EQ(Read(), kExampleBytes) << "the old list is whole";
+  ASSERT_EQ(DirectoryEntries().size(), 2u) << "the killed save left its temporary file";
+
+  ASSERT_TRUE(hostlist::SaveHostFile(m_file, kExampleRows).ok());
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{hostlist::kHostFileName});
 }

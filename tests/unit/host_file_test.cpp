@@ -79,6 +79,27 @@ TEST_F(HostFileTest, AFailedRenameLeavesNoTemporaryFile) {
   EXPECT_EQ(DirectoryEntries(m_file), std::vector<std::string>{"inside"});
 }
 
+// A sparse file costs no disk, so size alone must stop it, before a byte is read.
+TEST_F(HostFileTest, AFileOverTheCapIsRefusedBeforeReading) {
+  static const struct {
+    const char* name;
+    std::uintmax_t size;
+    bool loads;
+  } cases[] = {{"at the cap", hostlist::kMaxHostFileBytes, true},
+               {"one byte over", hostlist::kMaxHostFileBytes + 1, false},
+               {"a sparse 340 MB file", 340u * 1000 * 1000, false}};
+  for (const auto& c : cases) {
+    Write("");
+    fs::resize_file(m_file, c.size);
+    std::vector<HostEntry> rows;
+    const hostlist::LoadResult result = hostlist::LoadHostFile(m_file, rows);
+    EXPECT_EQ(result.status.ok(), c.loads) << c.name;
+    EXPECT_EQ(result.tooLarge(), !c.loads) << c.name;
+    EXPECT_EQ(result.fileSize, c.size) << c.name;
+    EXPECT_EQ(rows.size(), c.loads ? c.size / 34 : 0u) << c.name;
+  }
+}
+
 TEST_F(HostFileTest, RandomBytesNeverCrashTheReader) {
   std::mt19937 gen(20261215);
   for (int round = 0; round < 500; ++round) {
