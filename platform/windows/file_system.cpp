@@ -1,8 +1,10 @@
 // The file primitives of platform/file_system.h over the W calls, so any
 // path works: GetFinalPathNameByHandleW for the file an open reached, and
 // ReplaceFileW, which keeps the replaced file's attributes and security on
-// Windows. Wine's ReplaceFileW keeps neither, so CopyMetadata gives the
-// replacement the DACL and attributes first; on Windows that changes nothing.
+// Windows. CopyMetadata gives the replacement the DACL and attributes first
+// all the same, which changes nothing on Windows; under Wine, whose
+// ReplaceFileW keeps neither and whose files carry a Unix mode, it reports
+// that nothing can keep them, so the file is rewritten in place.
 
 #include "platform/file_system.h"
 
@@ -88,6 +90,12 @@ HANDLE Handle(OpenFile& file) { return static_cast<WindowsFile&>(file).handle();
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// Wine's ntdll exports its version; Windows' does not.
+bool RunsUnderWine() {
+  static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   Status Open(const fs::path& path, Access access, std::unique_ptr<OpenFile>& file) override {
@@ -140,6 +148,10 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   Status CopyMetadata(OpenFile& original, OpenFile& copy) override {
+    // Under Wine a file's access is its Unix mode, which neither ReplaceFileW
+    // nor a DACL carries over exactly (an owner's entry becomes user and
+    // group bits): the replacement cannot keep it.
+    if (RunsUnderWine()) return win::Failure("SetSecurityInfo", ERROR_NOT_SUPPORTED);
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     DWORD code = GetSecurityInfo(Handle(original), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,

@@ -13,7 +13,8 @@
 #      capture exactly one 108-byte wake-up datagram for that address.
 #   4. Probe: "探测完毕" comes; Save list: IP_MAC.DAT holds the responders
 #      and the scanner, highest address first, as 34-byte records.
-#   5. Clear list, Load list, Save list: the file comes back reversed.
+#   5. Clear list, Load list, Save list: the file comes back reversed and
+#      keeps its 0600 mode.
 #   6. Probe again and Escape in the middle of the sweep: exit status 0.
 #
 #   tests/windows/e2e_test.sh Tolvane.exe wintool.exe path/to/scripts/testlan
@@ -158,6 +159,8 @@ note "Probe, \"探测完毕\", Save list: IP_MAC.DAT holds the 21 hosts, highest
 tab_to 1008
 keys space
 wait_for 10 '[ "$(look rows Marisell)" = 0 ]' || fail "Clear list left rows"
+# A private list stays private: the save keeps the file's mode.
+chmod 600 "$work/IP_MAC.DAT"
 tab_to 1010
 keys space
 wait_for 10 '[ "$(look rows Marisell)" = 21 ]' || fail "Load list did not bring back 21 rows"
@@ -165,7 +168,9 @@ tab_to 1009
 keys space
 expect_file_bytes "$work/reloaded.expected" "$work/IP_MAC.DAT" \
   "Clear list, Load list, Save list did not give the reversed file"
-note "Clear list, Load list, Save list: the file came back reversed"
+[ "$(stat -c %a "$work/IP_MAC.DAT")" = 600 ] || fail "Save list made a 0600 file $(stat -c %a "$work/IP_MAC.DAT")"
+note "Clear list, Load list, Save list: the file came back reversed, still 0600"
+
 
 # --- 6. Escape in the middle of a sweep ------------------------------------------
 
