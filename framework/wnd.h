@@ -32,6 +32,9 @@ class CWnd {
   bool IsIconic() const;
   void SetFocus();
   void Invalidate();
+  // Off while many changes are made at once, so none of them is drawn on
+  // its own; turning it back on redraws the window.
+  void SetRedraw(bool redraw);
   CRect GetClientRect() const;
 
   // The whole text of an edit, button, label, group box, combo box (its

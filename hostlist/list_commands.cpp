@@ -48,7 +48,10 @@ void CTolvaneDlg::OnLoadList() {
     } else {
       m_hostList->DeleteAllItems();
       // Each row goes to the top, so the list shows the file in reverse.
+      // Drawn once at the end: a full /16 is 65,534 rows.
+      m_hostList->SetRedraw(false);
       for (const hostlist::HostEntry& row : rows) AddHostRow(row.address, row.mac);
+      m_hostList->SetRedraw(true);
     }
   }
   m_saveButton->EnableWindow(true);

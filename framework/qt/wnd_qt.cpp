@@ -47,6 +47,8 @@ void CWnd::SetFocus() { QtWidget(this)->setFocus(Qt::OtherFocusReason); }
 
 void CWnd::Invalidate() { QtWidget(this)->update(); }
 
+void CWnd::SetRedraw(bool redraw) { QtWidget(this)->setUpdatesEnabled(redraw); }
+
 CRect CWnd::GetClientRect() const {
   const QWidget* w = QtWidget(this);
   return {0, 0, w->width(), w->height()};

@@ -35,6 +35,11 @@ void CWnd::SetFocus() { ::SetFocus(Hwnd(this)); }
 
 void CWnd::Invalidate() { InvalidateRect(Hwnd(this), nullptr, TRUE); }
 
+void CWnd::SetRedraw(bool redraw) {
+  SendMessageW(Hwnd(this), WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+  if (redraw) RedrawWindow(Hwnd(this), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 CRect CWnd::GetClientRect() const {
   RECT r{};
   ::GetClientRect(Hwnd(this), &r);
