@@ -1,6 +1,8 @@
 // CComboBox over a sorted drop-down list combo box and CListCtrl over a
-// report-view list view: thin messages on the handle, item texts crossing
-// as code page 936 bytes.
+// report-view, owner-data list view: thin messages on the handle, item
+// texts crossing as code page 936 bytes. The list's rows live with its
+// dialog (DialogImpl::ListOf); the control holds only their count and
+// their selection, which moves with its row as in any list view.
 
 #include <algorithm>
 
@@ -17,18 +19,61 @@ int ColumnCount(const CListCtrl* list) {
   return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-// Marks the list while the program adds or removes rows, whose selection
-// changes then reach no handler (the dialog procedure checks the mark).
+DialogImpl::ListState* ListOf(const CListCtrl* list) {
+  const HWND hwnd = Hwnd(list);
+  DialogImpl* dialog = DialogImpl::FromWindow(GetParent(hwnd));
+  return dialog ? dialog->ListOf(hwnd) : nullptr;
+}
+
+// Counts a row insertion or deletion under way, whose selection changes
+// then reach no handler (the dialog procedure checks the count).
 class RowChange {
  public:
-  explicit RowChange(const CListCtrl* list) : m_hwnd(Hwnd(list)) { SetPropW(m_hwnd, kRowChangeProp, m_hwnd); }
-  ~RowChange() { RemovePropW(m_hwnd, kRowChangeProp); }
+  explicit RowChange(DialogImpl::ListState* list) : m_list(list) {
+    if (m_list) ++m_list->rowChanges;
+  }
+  ~RowChange() {
+    if (m_list) --m_list->rowChanges;
+  }
   RowChange(const RowChange&) = delete;
   RowChange& operator=(const RowChange&) = delete;
 
  private:
-  HWND m_hwnd;
+  DialogImpl::ListState* m_list;
 };
+
+// The selected row, or -1. Asked for the count first: finding no selected
+// row walks every row, which for each of 65,534 rows added adds up.
+int SelectedRow(const CListCtrl* list) {
+  if (Send(list, LVM_GETSELECTEDCOUNT) == 0) return -1;
+  return static_cast<int>(Send(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+}
+
+int FocusedRow(const CListCtrl* list) {
+  return static_cast<int>(Send(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_FOCUSED, 0)));
+}
+
+void SetRowState(const CListCtrl* list, int row, UINT state, UINT mask) {
+  LVITEMW item{};
+  item.stateMask = mask;
+  item.state = state;
+  Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+DialogImpl::ListRows* Rows(const CListCtrl* list) {
+  DialogImpl::ListState* state = ListOf(list);
+  return state ? &state->rows : nullptr;
+}
+
+// Rows from `first` on have changed: those on screen are drawn again. Only
+// those, as invalidating is a system call per row.
+void RedrawShownRowsFrom(const CListCtrl* list, int first) {
+  const int top = static_cast<int>(Send(list, LVM_GETTOPINDEX));
+  const int last = std::min(top + static_cast<int>(Send(list, LVM_GETCOUNTPERPAGE)),
+                            static_cast<int>(Send(list, LVM_GETITEMCOUNT)) - 1);
+  first = std::max(first, top);
+  if (first <= last) Send(list, LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
+}
 
 }  // namespace
 
@@ -86,45 +131,51 @@ int CListCtrl::GetColumnWidth(int col) const {
 }
 
 int CListCtrl::InsertItem(int index, const std::string& text936) {
-  if (ColumnCount(this) == 0) return -1;
-  std::wstring text = Wide936(text936);
-  LVITEMW item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = std::clamp(index, 0, GetItemCount());
-  item.pszText = text.data();
-  RowChange change(this);
-  return static_cast<int>(Send(this, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  DialogImpl::ListState* list = ListOf(this);
+  const int columns = ColumnCount(this);
+  if (!list || columns == 0) return -1;
+  DialogImpl::ListRows* rows = &list->rows;
+  index = std::clamp(index, 0, static_cast<int>(rows->size()));
+  std::vector<std::string> row(static_cast<size_t>(columns));
+  row[0] = text936;
+  // The selected and focused rows move down with their rows, as a list
+  // view that holds its items does; no handler hears of it.
+  RowChange change(list);
+  const int selected = SelectedRow(this);
+  const int focused = FocusedRow(this);
+  rows->insert(rows->begin() + index, std::move(row));
+  Send(this, LVM_SETITEMCOUNT, rows->size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+  if (selected >= index) {
+    SetRowState(this, selected, 0, LVIS_SELECTED);
+    SetRowState(this, selected + 1, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  if (focused >= index) SetRowState(this, focused + 1, LVIS_FOCUSED, LVIS_FOCUSED);
+  RedrawShownRowsFrom(this, index);
+  return index;
 }
 
 bool CListCtrl::SetItemText(int row, int col, const std::string& text936) {
-  if (row < 0 || row >= GetItemCount() || col < 0 || col >= ColumnCount(this)) return false;
-  std::wstring text = Wide936(text936);
-  LVITEMW item{};
-  item.iSubItem = col;
-  item.pszText = text.data();
-  return Send(this, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) != 0;
+  DialogImpl::ListRows* rows = Rows(this);
+  if (!rows || row < 0 || static_cast<size_t>(row) >= rows->size() || col < 0 || col >= ColumnCount(this))
+    return false;
+  std::vector<std::string>& cells = (*rows)[static_cast<size_t>(row)];
+  if (static_cast<size_t>(col) >= cells.size()) cells.resize(static_cast<size_t>(col) + 1);
+  cells[static_cast<size_t>(col)] = text936;
+  Send(this, LVM_REDRAWITEMS, static_cast<WPARAM>(row), static_cast<LPARAM>(row));
+  return true;
 }
 
 std::string CListCtrl::GetItemText(int row, int col) const {
-  if (row < 0 || row >= GetItemCount() || col < 0 || col >= ColumnCount(this)) return {};
-  // The list returns at most the buffer's size: grow it until the text fits.
-  for (size_t size = 64;; size *= 4) {
-    std::wstring text(size, L'\0');
-    LVITEMW item{};
-    item.iSubItem = col;
-    item.pszText = text.data();
-    item.cchTextMax = static_cast<int>(size);
-    const auto length = static_cast<size_t>(
-        Send(this, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
-    if (length + 1 < size) {
-      text.resize(length);
-      return Narrow936(text);
-    }
-  }
+  const DialogImpl::ListRows* rows = Rows(this);
+  if (!rows || row < 0 || static_cast<size_t>(row) >= rows->size() || col < 0) return {};
+  const std::vector<std::string>& cells = (*rows)[static_cast<size_t>(row)];
+  return static_cast<size_t>(col) < cells.size() ? cells[static_cast<size_t>(col)] : std::string();
 }
 
 void CListCtrl::DeleteAllItems() {
-  RowChange change(this);
+  DialogImpl::ListState* list = ListOf(this);
+  RowChange change(list);
+  if (list) list->rows.clear();
   Send(this, LVM_DELETEALLITEMS);
 }
 

@@ -109,7 +109,9 @@ ControlClass ClassOf(const res::ControlTemplate& ctl) {
       return {0x0085, nullptr, cbs};
     }
     case res::ControlKind::ListView: {
-      DWORD lvs = 0;
+      // Owner data: the control keeps no rows of its own, so a full /16
+      // (65,534 rows) costs little memory and inserts stay cheap.
+      DWORD lvs = LVS_OWNERDATA;
       if (s & res::kReport) lvs |= LVS_REPORT;
       if (s & res::kSingleSel) lvs |= LVS_SINGLESEL;
       if (s & res::kLeft) lvs |= LVS_ALIGNLEFT;
@@ -140,6 +142,42 @@ std::unique_ptr<CWnd> Wrap(res::ControlKind kind, HWND hwnd) {
 }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+// LVN_GETDISPINFOW: a cell's text, copied into the control's buffer.
+void ShowRowText(const DialogImpl::ListState* list, LVITEMW& item) {
+  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+  item.pszText[0] = L'\0';
+  const DialogImpl::ListRows* rows = list ? &list->rows : nullptr;
+  if (!rows || item.iItem < 0 || static_cast<size_t>(item.iItem) >= rows->size()) return;
+  const std::vector<std::string>& row = (*rows)[static_cast<size_t>(item.iItem)];
+  if (item.iSubItem < 0 || static_cast<size_t>(item.iSubItem) >= row.size()) return;
+  const std::wstring text = Wide936(row[static_cast<size_t>(item.iSubItem)]);
+  const size_t length = std::min(text.size(), static_cast<size_t>(item.cchTextMax) - 1);
+  text.copy(item.pszText, length);
+  item.pszText[length] = L'\0';
+}
+
+// LVN_ODFINDITEMW, typing in the list: the next row whose first column
+// starts with the typed text (or, without LVFI_PARTIAL, is it), from iStart
+// on and round to the top when LVFI_WRAP asks; -1 for none.
+LONG_PTR FindRow(const DialogImpl::ListState* list, const NMLVFINDITEMW& find) {
+  const DialogImpl::ListRows* rows = list ? &list->rows : nullptr;
+  if (!rows || rows->empty() || !(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) return -1;
+  const std::wstring wanted = find.lvfi.psz;
+  const size_t count = rows->size();
+  const size_t start = find.iStart >= 0 && static_cast<size_t>(find.iStart) < count ? static_cast<size_t>(find.iStart) : 0;
+  const size_t span = (find.lvfi.flags & LVFI_WRAP) ? count : count - start;
+  const bool partial = (find.lvfi.flags & LVFI_PARTIAL) != 0;
+  for (size_t step = 0; step < span; ++step) {
+    const size_t at = (start + step) % count;
+    const std::wstring text = (*rows)[at].empty() ? std::wstring() : Wide936((*rows)[at][0]);
+    if (partial && text.size() < wanted.size()) continue;
+    const int compared = partial ? static_cast<int>(wanted.size()) : -1;
+    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text.c_str(), compared, wanted.c_str(), -1) == CSTR_EQUAL)
+      return static_cast<LONG_PTR>(at);
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -203,12 +241,14 @@ void DialogImpl::Attach(HWND hwnd) {
   // The dialog manager makes the children in template order, first on top.
   m_controls.clear();
   m_controlWindows.clear();
+  m_lists.clear();
   HWND child = GetWindow(hwnd, GW_CHILD);
   for (const res::ControlTemplate& ctl : m_template.controls) {
     if (!child) break;
     if (ctl.kind == res::ControlKind::ListView) {
       const DWORD fullRowGrid = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
       SendMessageW(child, LVM_SETEXTENDEDLISTVIEWSTYLE, fullRowGrid, fullRowGrid);
+      m_lists[child];
     }
     m_controls.emplace_back(ctl.id, Wrap(ctl.kind, child));
     m_controlWindows.push_back(child);
@@ -265,6 +305,11 @@ std::wstring DialogImpl::ToolTip(HWND control) const {
   return found == m_tips.end() ? std::wstring() : found->second;
 }
 
+DialogImpl::ListState* DialogImpl::ListOf(HWND list) {
+  const auto found = m_lists.find(list);
+  return found == m_lists.end() ? nullptr : &found->second;
+}
+
 DialogImpl* DialogImpl::FromWindow(HWND hwnd) {
   if (!hwnd || GetWindowLongPtrW(hwnd, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc)) return nullptr;
   return reinterpret_cast<DialogImpl*>(GetWindowLongPtrW(hwnd, DWLP_USER));
@@ -299,13 +344,23 @@ INT_PTR CALLBACK DialogImpl::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
       return FALSE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code == LVN_GETDISPINFOW) {
+        ShowRowText(impl->ListOf(header->hwndFrom), reinterpret_cast<NMLVDISPINFOW*>(lParam)->item);
+        return TRUE;
+      }
+      if (header->code == LVN_ODFINDITEMW) {
+        const auto* find = reinterpret_cast<const NMLVFINDITEMW*>(lParam);
+        SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, FindRow(impl->ListOf(header->hwndFrom), *find));
+        return TRUE;
+      }
       if (header->code != LVN_ITEMCHANGED) return FALSE;
       // Only a change of the selected state; rows the program adds or
       // removes raise none.
       const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
       const bool selectionChanged =
           (change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED);
-      if (selectionChanged && !GetPropW(header->hwndFrom, kRowChangeProp))
+      const DialogImpl::ListState* list = impl->ListOf(header->hwndFrom);
+      if (selectionChanged && !(list && list->rowChanges > 0))
         dlg->OnCommand(static_cast<int>(header->idFrom), static_cast<int>(LVN_ITEMCHANGED));
       return TRUE;
     }

@@ -42,6 +42,7 @@
 #undef SetWindowText
 #undef MessageBox
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +95,18 @@ class DialogImpl {
   CWnd* ControlOf(HWND hwnd) const;
   CWnd* NextTabStop(const CWnd* ctl) const;
 
+  // What the backend keeps of each list view, an owner-data list: its rows
+  // (code page 936 bytes per column), from which the control asks for what
+  // it shows (LVN_GETDISPINFOW), and how many row insertions or deletions
+  // are under way: the selection changes they cause reach no handler.
+  using ListRows = std::deque<std::vector<std::string>>;
+  struct ListState {
+    ListRows rows;
+    int rowChanges = 0;
+  };
+  // Null for a window that is no list view of this dialog.
+  ListState* ListOf(HWND list);
+
   void SetToolTip(HWND control, const std::wstring& text);
   std::wstring ToolTip(HWND control) const;
 
@@ -118,8 +131,5 @@ class DialogImpl {
   std::vector<std::pair<int, std::unique_ptr<CWnd>>> m_controls;  // template order, all rows
   std::vector<HWND> m_controlWindows;
   std::map<HWND, std::wstring> m_tips;
+  std::map<HWND, ListState> m_lists;
 };
-
-// Set on a list view while the program adds or removes rows: its
-// LVN_ITEMCHANGED then reaches no handler (see CListCtrl).
-inline constexpr wchar_t kRowChangeProp[] = L"TolvaneRowChange";

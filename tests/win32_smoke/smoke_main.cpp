@@ -129,7 +129,8 @@ void CheckVersion() {
 
 // The host list's selection rule through the real list view: a row the
 // program selects runs the handler (the MAC fields fill in), rows added or
-// all removed run nothing (the fields keep their text).
+// all removed run nothing (the fields keep their text), and a selected row
+// keeps its selection when rows are added above it.
 void CheckSelectionRule(CTolvaneDlg& dlg) {
   const HWND mac1 = GetDlgItem(Hwnd(&dlg), IDC_MAC1);
   dlg.AddHostRow("198.18.0.20", "02-00-5E-10-00-02");
@@ -137,6 +138,15 @@ void CheckSelectionRule(CTolvaneDlg& dlg) {
   dlg.HostList()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   Check(WindowTextW(mac1) == L"02" && dlg.m_strMac6 == "02", "selecting a row fills the MAC fields");
   dlg.AddHostRow("198.18.0.21", "02-00-5E-10-00-03");
+  const HWND list = GetDlgItem(Hwnd(&dlg), IDC_HOST_LIST);
+  wchar_t shown[32] = {};
+  LVITEMW cell{};
+  cell.iSubItem = 1;
+  cell.pszText = shown;
+  cell.cchTextMax = 32;
+  SendMessageW(list, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&cell));
+  Check(dlg.HostList()->GetNextItem(-1, LVNI_SELECTED) == 1 && std::wstring(shown) == L"02-00-5E-10-00-02",
+        "a row added above the selected one: the selection moves down with its row, which shows its MAC");
   dlg.HostList()->DeleteAllItems();
   Check(WindowTextW(mac1) == L"02" && dlg.m_strMac6 == "02", "adding and deleting rows run no handler");
 }
