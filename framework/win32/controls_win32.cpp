@@ -3,6 +3,8 @@
 // as code page 936 bytes.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "framework/win32/win32_backend.h"
 
