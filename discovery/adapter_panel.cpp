@@ -7,6 +7,8 @@
 // twice still leads to its own adapter or mask. Adapter names and
 // descriptions come from the system as UTF-8; the panel holds code page 936.
 
+#include <cstdint>
+
 #include "app/tolvane_dlg.h"
 #include "discovery/adapter_view.h"
 #include "discovery/mac_text.h"

@@ -3,6 +3,8 @@
 
 #include "discovery/adapter_view.h"
 
+#include <cstdint>
+
 #include "res/strings936.h"
 
 const char* AdapterTypeName(uint32_t type) {

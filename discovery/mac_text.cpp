@@ -2,6 +2,9 @@
 
 #include "discovery/mac_text.h"
 
+#include <cstddef>
+#include <cstdint>
+
 std::string FormatMacText(const std::array<uint8_t, 6>& mac) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text;

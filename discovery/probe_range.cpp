@@ -3,6 +3,7 @@
 #include "discovery/probe_range.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 
 uint32_t NetToHost(uint32_t value) {

@@ -2,6 +2,7 @@
 
 #include "discovery/probe_state.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace {

@@ -8,6 +8,8 @@
 #include "discovery/sweep_core.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <unordered_map>
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include "framework/tab_order.h"
 
+#include <cstddef>
+
 CWnd* NextTabStop(const res::DialogTemplate& tmpl, const DialogControls& controls, const CWnd* ctl,
                   const std::function<bool(const CWnd*)>& usable) {
   const int n = static_cast<int>(controls.size());

@@ -4,6 +4,7 @@
 #include "framework/worker_thread.h"
 
 #include <system_error>
+#include <utility>
 
 WorkerThread::~WorkerThread() {
   RequestStop();

@@ -4,6 +4,7 @@
 #include "platform/arp_frame.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform {
 namespace {

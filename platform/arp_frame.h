@@ -4,6 +4,7 @@
 // is tested against reference bytes on every platform.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 

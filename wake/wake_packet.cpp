@@ -4,6 +4,7 @@
 #include "wake/wake_packet.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 

@@ -4,6 +4,7 @@
 // built from it, and its broadcast to 255.255.255.255, UDP port 5050.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -3,6 +3,8 @@
 
 #include "framework/qt/codepage_qt.h"
 
+#include <cstddef>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/qt_backend.h"

@@ -3,6 +3,8 @@
 #include "framework/qt/widgets.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
 
 QValidator::State UpperCaseValidator::validate(QString& input, int& /*pos*/) const {
   input = input.toUpper();
@@ -34,4 +36,19 @@ QTableWidgetItem* ListWidget::NewCell(int col, const QString& text) const {
   if (const QTableWidgetItem* header = horizontalHeaderItem(col))
     cell->setTextAlignment(Qt::Alignment::fromInt(header->textAlignment()));
   return cell;
+}
+
+void ListWidget::mousePressEvent(QMouseEvent* event) {
+  m_pressOnEmptySpace = !indexAt(event->position().toPoint()).isValid();
+  QTableWidget::mousePressEvent(event);
+}
+
+// A click that starts and ends on empty space drops the selection, whatever
+// the button and modifiers, and leaves the current row: Qt 6.4 does so
+// itself, Qt 6.8 keeps the selection, and the row pick relies on the drop.
+void ListWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const bool emptySpaceClick = m_pressOnEmptySpace && !indexAt(event->position().toPoint()).isValid();
+  m_pressOnEmptySpace = false;
+  QTableWidget::mouseReleaseEvent(event);
+  if (emptySpaceClick) selectionModel()->clearSelection();
 }

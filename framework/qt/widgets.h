@@ -19,9 +19,8 @@ class UpperCaseValidator : public QValidator {
 
 // Emits SelectionChanged (LVN_ITEMCHANGED for the selected state) only when
 // the selected row changes: picked by mouse or keyboard, set by the
-// program, or dropped by a click on empty space (Qt clears a single
-// selection when the button comes up there). Rows added or removed inside a
-// RowChange never raise it, even when the selected row goes or moves, as a
+// program, or dropped by a click on empty space. Rows added or removed inside
+// a RowChange never raise it, even when the selected row goes or moves, as a
 // list view reports no item change for those.
 class ListWidget : public QTableWidget {
   Q_OBJECT
@@ -46,6 +45,11 @@ class ListWidget : public QTableWidget {
  signals:
   void SelectionChanged();
 
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
  private:
   int m_rowChangeDepth = 0;
+  bool m_pressOnEmptySpace = false;
 };

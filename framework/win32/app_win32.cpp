@@ -6,6 +6,8 @@
 #include "framework/app.h"
 #include "framework/win32/win32_backend.h"
 
+#include <cstddef>
+
 namespace {
 
 std::wstring ModulePath() {

@@ -5,6 +5,8 @@
 #include "framework/codepage.h"
 #include "framework/win32/win32_backend.h"
 
+#include <cstddef>
+
 namespace {
 
 std::wstring ToWide(UINT codePage, std::string_view bytes) {

@@ -5,6 +5,8 @@
 // their selection, which moves with its row as in any list view.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "framework/win32/win32_backend.h"
 

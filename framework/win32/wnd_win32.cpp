@@ -2,6 +2,7 @@
 // window texts as code page 936 bytes, each a thin call on the handle.
 
 #include <algorithm>
+#include <cstddef>
 
 #include "framework/win32/win32_backend.h"
 

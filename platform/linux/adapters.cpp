@@ -10,6 +10,8 @@
 #include <linux/if_arp.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 
 #include "platform/linux/adapter_description.h"

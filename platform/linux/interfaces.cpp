@@ -7,6 +7,7 @@
 #include <linux/rtnetlink.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/linux/netlink.h"

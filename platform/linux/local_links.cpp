@@ -7,6 +7,7 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/linux/arp_linux.h"

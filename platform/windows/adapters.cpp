@@ -6,6 +6,7 @@
 #include "platform/adapters.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/windows/win_support.h"
 

@@ -2,6 +2,7 @@
 // platform/arp_pool.h with the real call, and our adapters for what is on
 // the link.
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/arp_pool.h"

@@ -2,6 +2,8 @@
 // Windows ARP engines (see arp_win.h).
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/windows/arp_win.h"
 #include "platform/windows/win_support.h"

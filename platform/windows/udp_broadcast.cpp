@@ -8,6 +8,8 @@
 
 #include "platform/udp_broadcast.h"
 
+#include <cstdint>
+
 #include "platform/windows/win_support.h"
 
 namespace platform {

@@ -5,6 +5,10 @@
 
 #include <ws2tcpip.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
 namespace platform::win {
 
 std::string WideToAnsi(std::wstring_view wide) {

@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -36,7 +37,7 @@ TEST(UiThreadTest, WorkerWaitsForListOperationOnUiThread) {
     finished = true;
   }));
   EXPECT_FALSE(AfxBeginThread(dlg.m_probeThread, [](std::stop_token) {}));  // one at a time
-  QTRY_VERIFY(finished.load());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }));
   EXPECT_TRUE(workerSawRow.load());
   EXPECT_EQ(dlg.HostList()->GetItemText(0, 0), "198.18.0.9");
   EXPECT_TRUE(dlg.m_probeThread.StopAndWait(1000ms));

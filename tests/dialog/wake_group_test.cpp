@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/tolvane_dlg.h"

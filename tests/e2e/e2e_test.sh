@@ -37,7 +37,7 @@ note() { echo "e2e: $*"; }
 binary=$(realpath "$binary")
 testlan=$(realpath "$testlan")
 for tool in Xvfb xdotool tcpdump; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap installs it)"
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap --test installs it)"
 done
 
 lan=e2e-$$

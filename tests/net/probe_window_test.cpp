@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -128,7 +129,7 @@ TEST_F(ProbeWindowTest, ListsEveryHostThenAnnouncesTheEndWhenIdle) {
     m_dlg->AddHostRow("10.0.0.1", "00-00-00-00-00-01");  // a stale row: Probe empties the list
 
     Press(IDC_PROBE);
-    QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SawBox(kDone); }, 10000));
     ASSERT_EQ(m_seen.size(), 1u);
     EXPECT_EQ(m_seen[0].icon, MB_ICONEXCLAMATION);
     EXPECT_EQ(m_seen[0].idleFlag, 1);
@@ -154,7 +155,7 @@ TEST_F(ProbeWindowTest, ListCommandsAndProbeAreRefusedDuringTheSweep) {
     EXPECT_EQ(m_seen.back().icon, MB_ICONWARNING);
   }
   // None of them changed the sweep's outcome.
-  QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return SawBox(kDone); }, 10000));
   EXPECT_EQ(Rows(), ExpectedRows(lan));
 }
 
@@ -187,7 +188,7 @@ TEST_F(ProbeWindowTest, ZeroMaskIsRefusedAndAHostMaskAsksNothing) {
       EXPECT_EQ(m_dlg->HostList()->GetItemCount(), 1) << "the list stays";
       EXPECT_EQ(g_nProbeIdle.load(), 1);
     } else {
-      QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 5000);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return SawBox(kDone); }, 5000));
       EXPECT_EQ(m_dlg->HostList()->GetItemCount(), 0);
     }
   }
@@ -200,7 +201,7 @@ TEST_F(ProbeWindowTest, ClosingTheWindowMidSweepStopsIt) {
   StartWindow(lan);
 
   Press(IDC_PROBE);
-  QTRY_VERIFY_WITH_TIMEOUT(m_dlg->HostList()->GetItemCount() >= 2, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_dlg->HostList()->GetItemCount() >= 2; }, 10000));
   EXPECT_EQ(g_nProbeIdle.load(), 0);
   auto asked = std::chrono::steady_clock::now();
   m_dlg->EndDialog(IDCANCEL);
@@ -233,7 +234,7 @@ TEST_F(ProbeWindowTest, ProbeKeepsTheMacFieldsOfAPickedRow) {
   static_cast<CEdit*>(Field(1))->SetSel(0, -1);
   qt_input::Type(Field(1), "12");
   Press(IDC_PROBE);
-  QTRY_VERIFY_WITH_TIMEOUT(SawBox(kDone), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return SawBox(kDone); }, 10000));
 
   // Neither the deleted row nor the rows put on top count as a pick.
   EXPECT_EQ(Rows(), ExpectedRows(lan));
@@ -264,7 +265,7 @@ TEST_F(ProbeWindowTest, EveryWayOfClosingMidSweepStopsIt) {
     m_dlg->ShowWindow(SW_SHOW);
     m_seen.clear();
     Press(IDC_PROBE);
-    QTRY_VERIFY_WITH_TIMEOUT(m_dlg->HostList()->GetItemCount() >= 2, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dlg->HostList()->GetItemCount() >= 2; }, 10000));
     ASSERT_TRUE(m_dlg->m_probeThread.Running());
 
     const auto asked = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 // host without any usable adapter gets.
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>

@@ -35,7 +35,7 @@ for f in /usr/share/applications/tolvane.desktop /usr/share/icons/hicolor/16x16/
   [ -f "$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
 # Menus skip an entry they cannot parse; warnings are shown, errors fail.
-command -v desktop-file-validate >/dev/null || { echo "FAIL: desktop-file-validate missing (scripts/bootstrap installs it)"; exit 1; }
+command -v desktop-file-validate >/dev/null || { echo "FAIL: desktop-file-validate missing (scripts/bootstrap --test installs it)"; exit 1; }
 desktop-file-validate /usr/share/applications/tolvane.desktop ||
   { echo "FAIL: the installed desktop entry does not validate"; exit 1; }
 

@@ -1,6 +1,8 @@
 // ARP payloads against reference bytes in testdata/ (see its README): the
 // request the raw engine sends, and the replies it must take or refuse.
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>

@@ -1,5 +1,7 @@
 #include "discovery/mac_text.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 TEST(FormatMacText, TwoUpperCaseDigitsPerByteJoinedByDashes) {

@@ -1,5 +1,7 @@
 // Subnet arithmetic of the sweep and the classic address conversion it uses.
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "discovery/probe_range.h"

@@ -3,6 +3,9 @@
 
 #include "wake/wake_packet.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -39,7 +39,7 @@ fail() { echo "windows e2e: FAIL: $*" >&2; exit 1; }
 note() { echo "windows e2e: $*"; }
 
 for tool in wine wineserver Xvfb xdotool tcpdump; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap and scripts/build-windows install it)"
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap --test and scripts/build-windows install it)"
 done
 
 lan=twe-$$

@@ -5,6 +5,8 @@
 // with the responders in TOLVANE_HOSTS ("address mac" lines) and checks on
 // the wire that exactly one broadcast left.
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
