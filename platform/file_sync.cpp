@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <random>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {

@@ -11,7 +11,9 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/windows/win_support.h"
 
