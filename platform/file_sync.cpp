@@ -42,6 +42,16 @@ fs::path TemporaryNameFor(const fs::path& file, unsigned random) {
   return temp;
 }
 
+// Opens `path` and refuses what is not a regular file: a FIFO or a device
+// such as /dev/zero may never end, and is no list to replace.
+Status OpenRegularFile(FileSystem& system, const fs::path& path, FileSystem::Access access,
+                       std::unique_ptr<OpenFile>& file, FileFacts& facts) {
+  Status status = system.Open(path, access, file);
+  if (status.ok()) status = system.Inspect(*file, facts);
+  if (status.ok() && !facts.regular) status = Status::Failure("open " + Describe(path), "not a regular file");
+  return status;
+}
+
 // Writes the contents into an open file that is already empty, then makes
 // them durable and closes it.
 Status WriteContents(OpenFile& file, std::string_view bytes, const fs::path& path) {
@@ -97,13 +107,9 @@ Status ReadOrCreateFile(FileSystem& system, const fs::path& path, std::string& b
                         std::uint64_t& size) {
   size = 0;
   std::unique_ptr<OpenFile> file;
-  Status status = system.Open(path, FileSystem::Access::kReadWrite, file);
-  if (!status.ok()) return status;
   FileFacts facts;
-  status = system.Inspect(*file, facts);
+  Status status = OpenRegularFile(system, path, FileSystem::Access::kReadWrite, file, facts);
   if (!status.ok()) return status;
-  // A FIFO or a device such as /dev/zero may never end.
-  if (!facts.regular) return Status::Failure("open " + Describe(path), "not a regular file");
   size = facts.size;
   // Checked before reading, so even a huge sparse file costs nothing.
   if (size > maxBytes) return Status::Failure("read " + Describe(path), "file too large");
@@ -126,12 +132,9 @@ Status ReplaceFileContents(FileSystem& system, const fs::path& path, std::string
   // The open is the system's check of who may write what, links included;
   // from here on only the file it reached is touched.
   std::unique_ptr<OpenFile> original;
-  Status status = system.Open(path, FileSystem::Access::kWrite, original);
-  if (!status.ok()) return status;
   FileFacts facts;
-  status = system.Inspect(*original, facts);
+  Status status = OpenRegularFile(system, path, FileSystem::Access::kWrite, original, facts);
   if (!status.ok()) return status;
-  if (!facts.regular) return Status::Failure("open " + Describe(path), "not a regular file");
   // A rename would split the file from its other names; and without its
   // own name there is nowhere to put the replacement.
   if (facts.links > 1 || facts.where.empty()) return RewriteInPlace(*original, bytes, path);
