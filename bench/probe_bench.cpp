@@ -28,10 +28,14 @@ class RecordingSink final : public HostRowSink {
   void InsertHostRow(int row, const std::string& address, const std::string& mac) override {
     rows.insert(rows.begin() + row, address + " " + mac);
   }
-  void ShowProbeDone() override { done = std::chrono::steady_clock::now(); }
+  void ShowProbeDone(bool wasCutShort) override {
+    done = std::chrono::steady_clock::now();
+    cutShort = wasCutShort;
+  }
 
   std::deque<std::string> rows;
   std::chrono::steady_clock::time_point done;
+  bool cutShort = false;
 };
 
 const char* EngineName(platform::ArpEngine engine) {
@@ -65,8 +69,9 @@ int main(int argc, char** argv) {
   double seconds = std::chrono::duration<double>(sink.done - start).count();
 
   const platform::ProcessUsage usage = platform::ReadProcessUsage();
-  std::printf("seconds %.3f rows %zu rss_kb %ld engine %s cpu_s %.6f\n", seconds, sink.rows.size(),
-              usage.peakResidentKb, EngineName(platform::CurrentArpEngine()), usage.cpuSeconds);
+  std::printf("seconds %.3f rows %zu rss_kb %ld engine %s cpu_s %.6f cut_short %d\n", seconds, sink.rows.size(),
+              usage.peakResidentKb, EngineName(platform::CurrentArpEngine()), usage.cpuSeconds,
+              sink.cutShort ? 1 : 0);
   if (printRows)
     for (const std::string& row : sink.rows) std::printf("%s\n", row.c_str());
   return 0;

@@ -34,8 +34,11 @@ class WindowSink final : public HostRowSink {
   void InsertHostRow(int row, const std::string& address, const std::string& mac) override {
     RunOnUiThread([&] { m_dlg->InsertHostRow(row, address, mac); }, m_stop);
   }
-  void ShowProbeDone() override {
-    RunOnUiThread([] { AfxMessageBox(res::str::kProbeDoneMessage, MB_OK); }, m_stop);
+  void ShowProbeDone(bool cutShort) override {
+    const std::string text =
+        cutShort ? std::string(res::str::kProbeDoneMessage) + "\n" + res::str::kProbeCutShortLine
+                 : std::string(res::str::kProbeDoneMessage);
+    RunOnUiThread([&] { AfxMessageBox(text, MB_OK); }, m_stop);
   }
 
  private:

@@ -106,6 +106,7 @@ unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFac
   } idleOnStop{stop};
 
   ProbeRange range = ComputeProbeRange(g_dwProbeAddress.load(), g_dwProbeMask.load());
+  SweepEnd end = SweepEnd::kComplete;
   if (range.count > 0) {
     auto count = static_cast<uint32_t>(range.count);
     std::unique_ptr<platform::ArpIo> io = makeIo();
@@ -114,12 +115,13 @@ unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFac
     std::jthread sweep;
     try {
       sweep = std::jthread([&](std::stop_token sweepStop) {
-        RunSweep(*io, range.first, count, answers, sweepStop);
+        // Read below only after Close, under the queue's lock.
+        end = RunSweep(*io, range.first, count, answers, sweepStop);
         answers.Close();
       });
     } catch (const std::system_error&) {
       // No thread to be had: sweep here, the pauses then holding requests back.
-      RunSweep(*io, range.first, count, rows, stop);
+      end = RunSweep(*io, range.first, count, rows, stop);
     }
     std::pair<uint32_t, platform::MacAddress> answer;
     while (sweep.joinable() && answers.Pop(answer, stop))
@@ -127,6 +129,6 @@ unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFac
   }
   if (stop.stop_requested()) return 1;
   g_nProbeIdle.store(1);
-  sink.ShowProbeDone();
+  sink.ShowProbeDone(end == SweepEnd::kCutShort);
   return 1;
 }

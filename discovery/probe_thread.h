@@ -20,8 +20,10 @@ class HostRowSink {
   // Puts a row (address text, MAC text) at index `row` of the host list,
   // 0 being the top.
   virtual void InsertHostRow(int row, const std::string& address, const std::string& mac) = 0;
-  // Shows "探测完毕" and returns when the user has closed it.
-  virtual void ShowProbeDone() = 0;
+  // Shows "探测完毕" and returns when the user has closed it. `cutShort`:
+  // the link stayed down and addresses were left unasked, which a second
+  // line says, so a failure never reads as a clean completion.
+  virtual void ShowProbeDone(bool cutShort) = 0;
 };
 
 // Sweeps the range of g_dwProbeAddress and g_dwProbeMask, starting from an

@@ -6,7 +6,16 @@
 // with their own MAC and cost no request; addresses behind a gateway are
 // silent and get none. Answers are handed on as they come, in any order.
 //
-// Per-target state is bounded by the engine's window, never by the range.
+// A request that did not leave is asked again shortly and starts no
+// give-up; a link down for over 3 s cuts the sweep short. While nothing but
+// our own address has answered, silent addresses are given 3 s, and never
+// less than the slowest answer took and a quarter more (up to 3 s). An answer
+// to any request that left counts while the sweep runs, even after its
+// address was given up. Retries widen only on evidence of loss: an answer
+// to a repeat far later than any answer to a first request.
+//
+// Per-target state is bounded by the engine's window, never by the range,
+// but for one bit per address (up to a /8) that lets late answers count.
 
 #include <cstdint>
 #include <stop_token>
@@ -20,8 +29,13 @@ class SweepListener {
   virtual void OnAnswer(uint32_t address, const platform::MacAddress& mac) = 0;
 };
 
+enum class SweepEnd {
+  kComplete,  // every address was settled
+  kStopped,   // `stop` ended it first (seen within about 20 ms)
+  kCutShort,  // the link stayed down: addresses were left unasked
+};
+
 // Asks `count` addresses from `first` (host order; the range wraps like
-// unsigned arithmetic). Returns true when every address was settled, false
-// when `stop` ended it first (seen within about 20 ms).
-bool RunSweep(platform::ArpIo& io, uint32_t first, uint32_t count, SweepListener& listener,
-              std::stop_token stop);
+// unsigned arithmetic).
+SweepEnd RunSweep(platform::ArpIo& io, uint32_t first, uint32_t count, SweepListener& listener,
+                  std::stop_token stop);

@@ -59,10 +59,14 @@ struct ArpReport {
 
 class ArpIo {
  public:
+  // A request that did not leave is no silence: only kFailed settles its
+  // address. The others are asked again shortly, and an address's give-up
+  // counts from a request that did leave.
   enum class Sent {
-    kSent,    // on its way
-    kLater,   // not sent for now (full queue); the next retry will ask again
-    kFailed,  // cannot be asked at all: the address is silent
+    kSent,      // on its way
+    kLater,     // not sent for now: the system's queue is full
+    kLinkDown,  // not sent for now: the link is down or away; may pass
+    kFailed,    // cannot be asked at all: the address is silent
   };
 
   virtual ~ArpIo() = default;

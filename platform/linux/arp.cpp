@@ -34,6 +34,20 @@ Status DropCapabilities() {
 
 int linux_arp::RawArpSocket() { return g_rawSocket.load(); }
 
+ArpIo::Sent linux_arp::SendErrorKind(int error) {
+  switch (error) {
+    case EAGAIN:
+    case ENOBUFS:
+    case ENOMEM:
+    case EINTR: return ArpIo::Sent::kLater;
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENXIO:
+    case ENODEV: return ArpIo::Sent::kLinkDown;
+    default: return ArpIo::Sent::kFailed;
+  }
+}
+
 Status OpenArpSocket() {
   if (g_rawSocket.load() >= 0) return {};
   int fd = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_ARP));

@@ -69,6 +69,11 @@ class LinkArpIo : public ArpIo {
   LocalLinks m_links;
 };
 
+// What a send that failed with `error` (errno) means for its address: a full
+// queue and a link that is down (or gone while it flaps) may pass; anything
+// else settles the address as silent.
+ArpIo::Sent SendErrorKind(int error);
+
 std::unique_ptr<ArpIo> CreateRawIo(int fd);
 std::unique_ptr<ArpIo> CreateNeighbourIo();
 

@@ -103,7 +103,7 @@ ArpIo::Sent NeighbourArpIo::Send(uint32_t target) {
   to.sin_addr.s_addr = htonl(target);
   // An empty datagram: the kernel resolves the neighbour before sending it.
   if (sendto(m_udp, "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
-    return errno == EAGAIN || errno == ENOBUFS ? Sent::kLater : Sent::kFailed;
+    return SendErrorKind(errno);
   m_resolving.insert(target);
   return Sent::kSent;
 }

@@ -73,8 +73,7 @@ ArpIo::Sent RawArpIo::Send(uint32_t target) {
   ssize_t sent = sendto(m_fd, payload.data(), payload.size(), MSG_DONTWAIT,
                         reinterpret_cast<const sockaddr*>(&to), sizeof to);
   if (sent == static_cast<ssize_t>(payload.size())) return Sent::kSent;
-  // A full queue passes; a link that went away or refuses frames does not.
-  return errno == EAGAIN || errno == ENOBUFS || errno == EINTR ? Sent::kLater : Sent::kFailed;
+  return SendErrorKind(errno);
 }
 
 void RawArpIo::Receive(std::vector<ArpReport>& reports) {

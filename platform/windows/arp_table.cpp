@@ -112,7 +112,8 @@ ArpIo::Sent TableArpIo::Send(uint32_t target) {
   to.sin_addr.s_addr = htonl(target);
   if (sendto(m_udp, "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) == SOCKET_ERROR) {
     const int error = WSAGetLastError();
-    return error == WSAEWOULDBLOCK || error == WSAENOBUFS ? Sent::kLater : Sent::kFailed;
+    if (error == WSAEWOULDBLOCK || error == WSAENOBUFS) return Sent::kLater;
+    return error == WSAENETDOWN || error == WSAENETUNREACH ? Sent::kLinkDown : Sent::kFailed;
   }
   std::lock_guard guard(m_lock);
   if (m_asked.emplace(target, MonotonicNs()).second) m_changed.notify_all();

@@ -2,8 +2,8 @@
 // Test helper: a LAN simulated on a virtual clock for the sweep core, and a
 // recorder of the rows the sweep thread puts in the list. Hosts
 // answer after a delay, lose requests or answers, answer twice; some
-// addresses are ours, behind a gateway, or refuse a send; answers nobody
-// asked for can be injected. Collect moves time to the next answer or the
+// addresses are ours, behind a gateway, or refuse a send; the link can go
+// down for a while; answers nobody asked for can be injected. Collect moves time to the next answer or the
 // deadline, so a whole sweep runs in milliseconds.
 
 #include <algorithm>
@@ -61,6 +61,10 @@ class FakeLan final : public ArpIo {
   std::vector<std::pair<uint32_t, MacAddress>> own;
   std::set<uint32_t> offLink;
   std::set<uint32_t> sendFails;
+  // The link is down from `downFrom` (virtual time) for `downFor`: nothing
+  // can be sent, and answers on their way are lost.
+  int64_t downFrom = -1;
+  int64_t downFor = 0;
   // Answers that arrive whether asked or not: (time, address).
   std::vector<std::pair<int64_t, uint32_t>> unsolicited;
   bool logRequests = true;
@@ -72,6 +76,7 @@ class FakeLan final : public ArpIo {
   std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return own; }
   bool OnLink(uint32_t target) override { return offLink.count(target) == 0; }
   Sent Send(uint32_t target) override {
+    if (Down(m_now)) return Sent::kLinkDown;
     ++requestCount;
     if (logRequests) requests[target].push_back(m_now);
     if (onSend) onSend();
@@ -97,17 +102,21 @@ class FakeLan final : public ArpIo {
     if (m_inFlight.empty() || m_inFlight.top().first > m_now)
       m_now = std::max(m_now, m_inFlight.empty() ? deadline : std::min(deadline, m_inFlight.top().first));
     while (!m_inFlight.empty() && m_inFlight.top().first <= m_now) {
-      uint32_t address = m_inFlight.top().second;
+      const auto [at, address] = m_inFlight.top();
       m_inFlight.pop();
-      reports.push_back({address, true, MacOf(address)});
+      if (!Down(at)) reports.push_back({address, true, MacOf(address)});
     }
   }
   int64_t Now() override { return m_now; }
+  // Virtual time starts here.
+  static constexpr int64_t kStart = 1'000 * kMs;
 
  private:
+  bool Down(int64_t at) const { return downFrom >= 0 && at >= downFrom && at - downFrom < downFor; }
+
   using Arrival = std::pair<int64_t, uint32_t>;
   ArpSchedule m_schedule;
-  int64_t m_now = 1'000 * kMs;
+  int64_t m_now = kStart;
   std::priority_queue<Arrival, std::vector<Arrival>, std::greater<>> m_inFlight;
 };
 
@@ -118,9 +127,13 @@ class RowRecorder final : public HostRowSink {
   void InsertHostRow(int row, const std::string& address, const std::string&) override {
     rows.insert(rows.begin() + row, address);
   }
-  void ShowProbeDone() override { ++done; }
+  void ShowProbeDone(bool wasCutShort) override {
+    ++done;
+    cutShort = wasCutShort;
+  }
   std::vector<std::string> rows;
   int done = 0;
+  bool cutShort = false;
 };
 
 }  // namespace testing_support

@@ -40,9 +40,10 @@ class Recorder final : public HostRowSink {
     m_rows.insert(m_rows.begin() + row, address + " " + mac);
     m_idleAtRow = m_idleAtRow && g_nProbeIdle.load() == 1;
   }
-  void ShowProbeDone() override {
+  void ShowProbeDone(bool cutShort) override {
     std::lock_guard lock(m_mutex);
     ++m_done;
+    m_cutShort = m_cutShort || cutShort;
     m_idleAtDone = g_nProbeIdle.load() == 1;
   }
   Rows rows() {
@@ -57,6 +58,10 @@ class Recorder final : public HostRowSink {
     std::lock_guard lock(m_mutex);
     return m_idleAtDone;
   }
+  bool cutShort() {
+    std::lock_guard lock(m_mutex);
+    return m_cutShort;
+  }
 
  private:
   std::mutex m_mutex;
@@ -64,6 +69,7 @@ class Recorder final : public HostRowSink {
   int m_done = 0;
   bool m_idleAtRow = true;
   bool m_idleAtDone = false;
+  bool m_cutShort = false;
 };
 
 std::string MacText(std::string colons) {
@@ -263,6 +269,34 @@ TEST_F(SweepTest, StopEndsALongSweepWithoutTheMessage) {
   EXPECT_LE(recorder.rows().size(), rowsAtStop + 1) << "no rows after the stop";
   EXPECT_EQ(recorder.done(), 0);
   EXPECT_EQ(g_nProbeIdle.load(), 1);
+}
+
+// The scanning link goes down while the sweep runs. A short flap loses no
+// host; a link that stays down ends the sweep as cut short, never as a
+// clean completion.
+TEST_F(SweepTest, ALinkFlapLosesNoHostAndALinkThatStaysDownIsReported) {
+  TESTLAN_REQUIRE_ROOT();
+  static const struct {
+    const char* name;
+    const char* flap;  // run in the scanner's namespace as the sweep starts
+    bool cutShort;
+  } cases[] = {
+      {"down for 0.4 s from 0.3 s", "sleep 0.3; ip link set lan0 down; sleep 0.4; ip link set lan0 up", false},
+      {"down for good from 0.3 s", "sleep 0.3; ip link set lan0 down", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testlan::TestLan lan(testlan::LanOptions().Hosts(20).Spread());
+    ASSERT_TRUE(lan.ok()) << lan.error();
+    Recorder recorder;
+    std::thread flap([&] { lan.RunInScanner(c.flap); });
+    Sweep(lan, "255.255.240.0", true, recorder);
+    flap.join();
+    EXPECT_EQ(recorder.cutShort(), c.cutShort);
+    if (!c.cutShort) {
+      EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
+    }
+  }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(ArpPoolTest, EveryTargetAskedOnceAndCallsOverlapUpToThePoolSize) {
   FakeLinkIo io;
   Recorder recorder;
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(RunSweep(io, kFirst, kCount, recorder, {}));
+  ASSERT_EQ(SweepEnd::kComplete, RunSweep(io, kFirst, kCount, recorder, {}));
   const auto took = std::chrono::steady_clock::now() - start;
 
   std::set<uint32_t> expected;

@@ -63,6 +63,8 @@ struct HostCase {
   size_t silentRequests;  // to each silent address: more once loss is seen
 };
 
+// Beside each host another one answers at once, as on any LAN: the sweep
+// learns from it how soon first requests are answered.
 TEST(SweepCore, HostBehaviours) {
   const HostCase cases[] = {
       {"answers at once", {}, true, 1, 3},
@@ -70,7 +72,8 @@ TEST(SweepCore, HostBehaviours) {
       {"first two answers lost", {.lostAnswers = 2}, true, 3, 6},
       {"lost three times while nothing else is lost: given up", {.lostRequests = 3}, false, 3, 3},
       {"answers 1.25 s after its request", {.delay = 1250 * kMs}, true, 0, 6},
-      {"answers after the give-up", {.delay = 1301 * kMs}, false, 3, 3},
+      {"answers after its give-up, while the sweep still runs", {.delay = 1320 * kMs}, true, 3, 3},
+      {"answers after the sweep has ended", {.delay = 2000 * kMs}, false, 3, 3},
       {"answers twice", {.answersTwice = true}, true, 1, 3},
   };
   for (const HostCase& c : cases) {
@@ -78,10 +81,11 @@ TEST(SweepCore, HostBehaviours) {
     FakeLan lan;
     uint32_t target = kFirst + 9;  // silent addresses before it
     lan.hosts[target] = c.host;
+    lan.hosts[kFirst + 200] = {};
     Recorder recorder;
-    EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
+    EXPECT_EQ(SweepEnd::kComplete, RunSweep(lan, kFirst, 254, recorder, {}));
     EXPECT_EQ(Found(recorder).count(target), c.found ? 1u : 0u);
-    EXPECT_EQ(recorder.answers.size(), c.found ? 1u : 0u) << "listed once at most";
+    EXPECT_EQ(recorder.answers.size(), c.found ? 2u : 1u) << "listed once at most";
     if (c.requests != 0) {
       EXPECT_EQ(lan.requests[target].size(), c.requests);
     }
@@ -91,19 +95,93 @@ TEST(SweepCore, HostBehaviours) {
 
 TEST(SweepCore, RepeatedLossAsksEveryoneMoreOften) {
   FakeLan lan;
+  lan.hosts[kFirst + 0] = {};
   lan.hosts[kFirst + 1] = {.lostRequests = 1};
   lan.hosts[kFirst + 200] = {.lostRequests = 4};  // found only by a fifth request
   Recorder recorder;
-  EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
-  EXPECT_EQ(Found(recorder), (std::set<uint32_t>{kFirst + 1, kFirst + 200}));
+  EXPECT_EQ(SweepEnd::kComplete, RunSweep(lan, kFirst, 254, recorder, {}));
+  EXPECT_EQ(Found(recorder), (std::set<uint32_t>{kFirst, kFirst + 1, kFirst + 200}));
   EXPECT_EQ(lan.requests[kFirst + 250].size(), 6u);
+}
+
+// Hosts that are only slow answer a first request after the first retry
+// has gone: no loss, so no more requests than on a fast LAN. The answers
+// to the repeats that follow are no evidence either.
+TEST(SweepCore, SlowAnswersAreNoEvidenceOfLoss) {
+  auto requestsWith = [](int64_t delay) {
+    FakeLan lan;
+    for (uint32_t i = 10; i < 30; ++i) lan.hosts[kFirst + i] = {.delay = delay};
+    Recorder recorder;
+    EXPECT_EQ(SweepEnd::kComplete, RunSweep(lan, kFirst, 254, recorder, {}));
+    EXPECT_EQ(recorder.answers.size(), 20u) << delay / kMs << " ms";
+    return lan.requestCount;
+  };
+  const long fast = requestsWith(1 * kMs);
+  for (int64_t delay : {200 * kMs, 600 * kMs, 1000 * kMs}) {
+    EXPECT_LE(requestsWith(delay), fast * 115 / 100) << delay / kMs << " ms each way and back";
+  }
+}
+
+// While nothing has answered, silent addresses wait as long as the kernel
+// would: answers 1.4 s late (700 ms each way) are slow, not absent.
+TEST(SweepCore, ASilentLanWaitsAsTheKernelDoes) {
+  static const struct {
+    const char* name;
+    int64_t delay;  // of every host; 0: no hosts
+    size_t found;
+    int64_t atLeast, atMost;  // how long the sweep takes
+  } cases[] = {
+      {"hosts answering after 1.4 s", 1400 * kMs, 20, 1400 * kMs, 1900 * kMs},
+      {"nobody at all", 0, 0, 3000 * kMs, 3100 * kMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLan lan;
+    if (c.delay > 0)
+      for (uint32_t i = 10; i < 30; ++i) lan.hosts[kFirst + i] = {.delay = c.delay};
+    Recorder recorder;
+    EXPECT_EQ(SweepEnd::kComplete, RunSweep(lan, kFirst, 254, recorder, {}));
+    EXPECT_EQ(recorder.answers.size(), c.found);
+    EXPECT_GE(lan.Now() - FakeLan::kStart, c.atLeast);
+    EXPECT_LE(lan.Now() - FakeLan::kStart, c.atMost);
+  }
+}
+
+// A send the link refuses for a while is no silence: the address is asked
+// again once the link is back, and its give-up counts from there. A link
+// that stays down ends the sweep within a bounded time, as cut short.
+TEST(SweepCore, ALinkFlapLosesNoHostAndALinkThatStaysDownCutsTheSweepShort) {
+  static const struct {
+    const char* name;
+    int64_t downFrom, downFor;  // after the start
+    SweepEnd end;
+    size_t found;
+  } cases[] = {
+      {"down for 0.4 s from 0.3 s", 300 * kMs, 400 * kMs, SweepEnd::kComplete, 20},
+      {"down for 1.9 s from the start", 0, 1900 * kMs, SweepEnd::kComplete, 20},
+      {"down for good from 0.3 s", 300 * kMs, 1'000'000 * kMs, SweepEnd::kCutShort, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeLan lan;
+    for (uint32_t i = 0; i < 20; ++i) lan.hosts[kFirst + 9 + i * 200] = {.delay = 2 * kMs};  // spread over a /20
+    lan.downFrom = FakeLan::kStart + c.downFrom;
+    lan.downFor = c.downFor;
+    Recorder recorder;
+    EXPECT_EQ(c.end, RunSweep(lan, kFirst, 4094, recorder, {}));
+    if (c.end == SweepEnd::kComplete) {
+      EXPECT_EQ(recorder.answers.size(), c.found);
+    } else {
+      EXPECT_LE(lan.Now() - lan.downFrom, 3100 * kMs) << "ends soon after the link has been down 3 s";
+    }
+  }
 }
 
 TEST(SweepCore, SilentAddressesGiveUpOnScheduleAndOverlap) {
   FakeLan lan;
   for (uint32_t i = 10; i < 30; ++i) lan.hosts[kFirst + i] = {};
   Recorder recorder;
-  EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
+  EXPECT_EQ(SweepEnd::kComplete, RunSweep(lan, kFirst, 254, recorder, {}));
   EXPECT_EQ(recorder.answers.size(), 20u);
   // Retries at 150 and 400 ms after the first request.
   const std::vector<int64_t>& silent = lan.requests[kFirst];
@@ -127,7 +205,7 @@ TEST(SweepCore, OwnAddressOffLinkAndFailedSends) {
   lan.sendFails.insert(refused);
   lan.hosts[refused] = {};
   Recorder recorder;
-  EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
+  EXPECT_EQ(SweepEnd::kComplete, RunSweep(lan, kFirst, 254, recorder, {}));
   EXPECT_EQ(Found(recorder), std::set<uint32_t>{own});
   EXPECT_EQ(recorder.macs[own], MacOf(0xAABBCCDD));
   EXPECT_EQ(lan.requests.count(own), 0u);
@@ -141,7 +219,7 @@ TEST(SweepCore, AnswersNobodyAskedForAreIgnored) {
   lan.unsolicited = {{0, kFirst + 7}, {0, kFirst + 300}, {0, kFirst - 1}, {2'000 * kMs, kFirst + 8}};
   lan.hosts[kFirst + 8] = {.delay = 5 * kMs};
   Recorder recorder;
-  EXPECT_TRUE(RunSweep(lan, kFirst, 254, recorder, {}));
+  EXPECT_EQ(SweepEnd::kComplete, RunSweep(lan, kFirst, 254, recorder, {}));
   EXPECT_EQ(recorder.answers, std::vector<uint32_t>{kFirst + 8});
 }
 
@@ -152,7 +230,7 @@ TEST(SweepCore, StopEndsTheSweepAtOnce) {
     if (lan.requestCount == 100) stop.request_stop();
   };
   Recorder recorder;
-  EXPECT_FALSE(RunSweep(lan, kFirst, 65534, recorder, stop.get_token()));
+  EXPECT_EQ(SweepEnd::kStopped, RunSweep(lan, kFirst, 65534, recorder, stop.get_token()));
   EXPECT_LE(lan.requestCount, 100 + kTestSchedule.burst);
 }
 
@@ -168,7 +246,7 @@ TEST(SweepCore, MemoryIsBoundedByTheWindowNotTheRange) {
     };
     Recorder recorder;
     size_t before = HeapInUse();
-    EXPECT_TRUE(RunSweep(lan, kFirst, count, recorder, {}));
+    EXPECT_EQ(SweepEnd::kComplete, RunSweep(lan, kFirst, count, recorder, {}));
     EXPECT_GT(lan.requestCount, static_cast<long>(count));
     return static_cast<long>(peak) - static_cast<long>(before);
   };
@@ -195,6 +273,22 @@ TEST(ProbeThread, RowsEndInAddressOrderWhateverOrderAnswersCome) {
   EXPECT_EQ(sink.rows, (std::vector<std::string>{"198.18.0.201", "198.18.0.101", "198.18.0.10",
                                                  "198.18.0.6", "198.18.0.1"}));
   EXPECT_EQ(sink.done, 1);
+  EXPECT_FALSE(sink.cutShort);
+  EXPECT_EQ(g_nProbeIdle.load(), 1);
+}
+
+TEST(ProbeThread, ASweepCutShortSaysSo) {
+  auto lan = std::make_unique<FakeLan>();
+  lan->hosts[kFirst + 9] = {};
+  lan->downFrom = FakeLan::kStart;
+  lan->downFor = 1'000'000 * kMs;
+  g_dwProbeAddress.store(HostToNet(kFirst + 100));
+  g_dwProbeMask.store(HostToNet(0xFFFFFF00));
+  g_nProbeIdle.store(0);
+  RowRecorder sink;
+  ProbeThreadProc(sink, {}, [&] { return std::move(lan); });
+  EXPECT_EQ(sink.done, 1);
+  EXPECT_TRUE(sink.cutShort);
   EXPECT_EQ(g_nProbeIdle.load(), 1);
 }
 

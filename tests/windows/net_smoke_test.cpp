@@ -87,7 +87,7 @@ TEST(WindowsNet, SweepFindsEveryResponderAndOurselves) {
   auto io = platform::CreateArpIo();
   Recorder recorder;
   const uint32_t first = (address & mask) + 1;
-  ASSERT_TRUE(RunSweep(*io, first, ~mask - 1, recorder, {}));
+  ASSERT_EQ(SweepEnd::kComplete, RunSweep(*io, first, ~mask - 1, recorder, {}));
   EXPECT_EQ(recorder.found, expected);
 }
 
