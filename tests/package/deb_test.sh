@@ -72,4 +72,4 @@ kill -0 "$app_pid" 2>/dev/null && app_failed "Escape did not close the window"
 wait "$app_pid" && rc=0 || rc=$?
 app_pid=""
 [ "$rc" -eq 0 ] || app_failed "exit status $rc"
-echo "deb test passed: lintian clean, installed, stripped, capability granted, documented, desktop entry valid, window shown, exit 0, package removed"
+echo "deb test passed: no lintian error, installed, stripped, capability granted, documented, desktop entry valid, window shown, exit 0, package removed"
