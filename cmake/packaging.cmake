@@ -14,6 +14,7 @@ install(FILES res/icon128_32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hico
         RENAME tolvane.png)
 install(FILES res/icon128.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME tolvane.svg)
+include(cmake/debian_docs.cmake)
 
 # A staged install (DESTDIR, CPack) cannot carry file capabilities into a
 # package; the package's post-install step grants it instead.
@@ -36,8 +37,13 @@ install(CODE [[
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Tolvane developers <tolvane@invalid>")
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TOLVANE_DEB_REVISION})
+set(CPACK_PACKAGE_CONTACT "${TOLVANE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Wake, sweep and list the hosts of an IPv4 local network")
+# The extended description, below the summary that CPack puts first. Read
+# here rather than named as CPACK_PACKAGE_DESCRIPTION_FILE, which CPack
+# escapes for XML (an apostrophe would reach the control file as &apos;).
+file(READ ${CMAKE_SOURCE_DIR}/cmake/debian/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -45,4 +51,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-arphic-uming, libcap2-bin")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/cmake/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# A package carries no debug info, whichever build type it was made from.
+set(CPACK_STRIP_FILES ON)
 include(CPack)

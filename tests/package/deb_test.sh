@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the .deb, installs it on this machine, checks that the binary got
-# CAP_NET_RAW, that the installed desktop entry validates, and that the
-# installed program starts and shows its window under Xvfb, then removes the
-# package again. Needs root.
+# Builds the .deb, checks it with lintian (no error), installs it on this
+# machine, checks that the binary is stripped and got CAP_NET_RAW, that the
+# licence, changelog and manual page are where Debian looks for them, that
+# the installed desktop entry validates, and that the installed program
+# starts and shows its window under Xvfb, then removes the package again.
+# Needs root.
 #   deb_test.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/../common/xvfb.sh"
@@ -25,12 +27,21 @@ trap cleanup EXIT
 (cd "$build" && cpack -G DEB -B "$work" >/dev/null)
 deb=$(ls "$work"/tolvane_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "FAIL: Depends lacks the Qt 6 runtime"; exit 1; }
+# A distribution takes no package with lintian errors; warnings are shown.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" || { echo "FAIL: lintian reports errors"; exit 1; }
+else
+  echo "lintian not installed (scripts/bootstrap --test installs it): not checked"
+fi
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 
 caps=$(getcap /usr/bin/tolvane)
 echo "getcap: $caps"
 [[ "$caps" == *cap_net_raw* ]] || { echo "FAIL: /usr/bin/tolvane lacks cap_net_raw"; exit 1; }
-for f in /usr/share/applications/tolvane.desktop /usr/share/icons/hicolor/16x16/apps/tolvane.png \
+file -b /usr/bin/tolvane | grep -q ', stripped' || { echo "FAIL: /usr/bin/tolvane is not stripped"; exit 1; }
+man -w tolvane >/dev/null || { echo "FAIL: man finds no page for tolvane"; exit 1; }
+for f in /usr/share/doc/tolvane/copyright /usr/share/doc/tolvane/changelog.Debian.gz \
+         /usr/share/applications/tolvane.desktop /usr/share/icons/hicolor/16x16/apps/tolvane.png \
          /usr/share/icons/hicolor/32x32/apps/tolvane.png /usr/share/icons/hicolor/scalable/apps/tolvane.svg; do
   [ -f "$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
@@ -61,4 +72,4 @@ kill -0 "$app_pid" 2>/dev/null && app_failed "Escape did not close the window"
 wait "$app_pid" && rc=0 || rc=$?
 app_pid=""
 [ "$rc" -eq 0 ] || app_failed "exit status $rc"
-echo "deb test passed: installed, capability granted, desktop entry valid, window shown, exit 0, package removed"
+echo "deb test passed: no lintian error, installed, stripped, capability granted, documented, desktop entry valid, window shown, exit 0, package removed"
