@@ -32,21 +32,33 @@ wait_for() {
   return 1
 }
 
-# Starts capturing the wake-up port on the responders' side of test LAN $2
-# (testlan $1) into file $3, and sets capture_pid once it listens.
-start_wake_capture() {
-  local log=$3.log
-  "$1" lan-exec "$2" tcpdump -i trunk -n --immediate-mode -B 8192 -U -w "$3" udp port 5050 2>"$log" &
+# Starts capturing on the responders' side of test LAN $2 (testlan $1) into
+# file $3 what the tcpdump filter in the rest of the arguments lets through,
+# and sets capture_pid once it listens.
+start_capture() {
+  local testlan=$1 lan=$2 pcap=$3 log=$3.log
+  shift 3
+  # The log is there before tcpdump is: on a busy machine the first look at
+  # it can come before the background job has opened it.
+  : >"$log"
+  "$testlan" lan-exec "$lan" tcpdump -i trunk -n --immediate-mode -B 8192 -U -w "$pcap" "$@" 2>"$log" &
   capture_pid=$!
   wait_for 20 'grep -q "listening on" "$log"' || fail "tcpdump did not start: $(cat "$log")"
+}
+
+# The wake-up port of test LAN $2 (testlan $1) into file $3.
+start_wake_capture() { start_capture "$1" "$2" "$3" udp port 5050; }
+
+# Waits up to $2 seconds for the first packet in capture file $1.
+first_packet() {
+  local pcap=$1
+  wait_for "$2" '[ "$(stat -c %s "$pcap" 2>/dev/null || echo 0)" -gt 24 ]'
 }
 
 # Waits up to 10 s for the first packet in capture file $1, half a second
 # more for a late second one, then stops the capture, process $2.
 finish_capture() {
-  local pcap=$1
-  wait_for 10 '[ "$(stat -c %s "$pcap" 2>/dev/null || echo 0)" -gt 24 ]' ||
-    fail "no wake-up datagram was captured at the peer"
+  first_packet "$1" 10 || fail "no wake-up datagram was captured at the peer"
   sleep 0.5
   kill -INT "$2"
   wait "$2" 2>/dev/null || true

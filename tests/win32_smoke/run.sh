@@ -3,7 +3,8 @@
 # checks of tolvane_smoke from inside, then the program itself
 # (tolvane_stubbed): its window must come up, be found from outside, take a
 # screenshot when asked, and close with exit status 0 on WM_CLOSE
-# (wintool reads and closes it).
+# (wintool reads and closes it), and its client area must be the template's
+# size in SimSun's metrics.
 # Makes its own Wine prefix (scripts/wine-prefix: fonts, virtual desktop)
 # and removes it after.
 # Sends nothing: the platform layer of the smoke program is stubbed.
@@ -47,6 +48,11 @@ sleep 3
 [ -n "$shot" ] && import -window root "$shot"
 if wine "$wintool" wait Marisell 10; then
   echo "ok   the window \"Marisell\" is shown with $(wine "$wintool" texts Marisell | wc -l) controls"
+  # The template's 439x302 dialog units at SimSun 9 pt's 6x12 px base units:
+  # a CJK font with other metrics stretches every control.
+  client=$(wine "$wintool" client Marisell)
+  if [ "$client" = 659x453 ]; then echo "ok   its client area is 659x453, as on Windows"
+  else echo "FAIL its client area is $client, not 659x453 (the font for 宋体, scripts/wine-prefix)"; status=1; fi
   wine "$wintool" close Marisell
 else
   echo "FAIL no window \"Marisell\""; status=1

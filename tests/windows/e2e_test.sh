@@ -174,12 +174,18 @@ note "Clear list, Load list, Save list: the file came back reversed, still 0600"
 
 # --- 6. Escape in the middle of a sweep ------------------------------------------
 
+# A sweep of the /24 lasts over 3.3 s (silent addresses settle then). Escape
+# goes out as soon as its first ARP request reaches the LAN, seen in a
+# capture: asking the windows takes a Wine process, which on a busy machine
+# can start so slowly that the sweep ends first and Escape only closes its
+# message box.
 tab_to 1008
 keys space
 tab_to 1007
+mac=${scanner_mac//-/:}
+start_capture "$testlan" "$lan" "$work/sweep.pcap" arp and ether src "${mac,,}"
 keys space
-sleep 0.5
-look wait Tolvane 0 && fail "the sweep had already ended; nothing to interrupt"
+first_packet "$work/sweep.pcap" 10 || fail "Probe sent no ARP request"
 keys Escape
 expect_clean_exit 15 "Escape in the middle of a sweep"
 note "Escape in the middle of a sweep: exit status 0"

@@ -13,6 +13,7 @@
 //                                    or "inactive" for the window itself
 //   wintool sysmenu CAPTION ID       the text of item ID in the window's menu
 //   wintool rows CAPTION             how many rows the host list holds
+//   wintool client CAPTION           the window's client area, "WIDTHxHEIGHT"
 //   wintool close CAPTION            WM_CLOSE to the window, as its close box
 
 #ifndef UNICODE
@@ -114,6 +115,12 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"texts") return Texts(window);
   if (command == L"focus") return Focus(window);
   if (command == L"sysmenu" && argc > 3) return SysMenuItem(window, std::wcstoul(argv[3], nullptr, 0));
+  if (command == L"client") {
+    RECT client{};
+    if (!GetClientRect(window, &client)) return 1;
+    std::printf("%ldx%ld\n", client.right - client.left, client.bottom - client.top);
+    return 0;
+  }
   if (command == L"close") return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
   if (command == L"rows") {
     std::printf("%d\n", static_cast<int>(SendMessageW(GetDlgItem(window, kHostListId), LVM_GETITEMCOUNT, 0, 0)));
