@@ -56,40 +56,53 @@ const nlmsghdr* NetlinkQuery::Ask(uint16_t type, const void* body, size_t bodySi
   }
 }
 
-NeighbourState NetlinkQuery::AskNeighbour(uint32_t address, int ifindex, std::array<uint8_t, 6>& mac) {
+Neighbour NetlinkQuery::AskNeighbour(uint32_t address, int ifindex) {
   ndmsg request{};
   request.ndm_family = AF_INET;
   request.ndm_ifindex = ifindex;
   const nlmsghdr* msg = Ask(RTM_GETNEIGH, &request, sizeof request, NDA_DST, address);
-  if (msg == nullptr || msg->nlmsg_type != RTM_NEWNEIGH) return NeighbourState::kUnknown;  // no entry
-  uint32_t entry = 0;
-  return ParseNeighbour(msg, entry, mac);
+  if (msg == nullptr || msg->nlmsg_type != RTM_NEWNEIGH) return {};  // no entry
+  return ParseNeighbour(msg);
 }
 
-NeighbourState ParseNeighbour(const nlmsghdr* msg, uint32_t& address, std::array<uint8_t, 6>& mac) {
-  constexpr uint16_t kValidStates = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
-  if (msg->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return NeighbourState::kUnknown;
+Neighbour ParseNeighbour(const nlmsghdr* msg) {
+  constexpr uint16_t kValidStates = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT | NUD_NOARP;
+  Neighbour neighbour;
+  if (msg->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return neighbour;
   auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(msg));
-  if (nd->ndm_family != AF_INET) return NeighbourState::kUnknown;
+  if (nd->ndm_family != AF_INET) return neighbour;
   bool haveMac = false, haveAddress = false;
   int length = static_cast<int>(msg->nlmsg_len) - static_cast<int>(NLMSG_LENGTH(sizeof(ndmsg)));
   for (auto* attr = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(nd) +
                                                    NLMSG_ALIGN(sizeof(ndmsg)));
        RTA_OK(attr, length); attr = RTA_NEXT(attr, length)) {
     if (attr->rta_type == NDA_DST && RTA_PAYLOAD(attr) == 4) {
-      std::memcpy(&address, RTA_DATA(attr), 4);
-      address = ntohl(address);
+      std::memcpy(&neighbour.address, RTA_DATA(attr), 4);
+      neighbour.address = ntohl(neighbour.address);
       haveAddress = true;
     } else if (attr->rta_type == NDA_LLADDR && RTA_PAYLOAD(attr) == 6) {
-      std::memcpy(mac.data(), RTA_DATA(attr), 6);
+      std::memcpy(neighbour.mac.data(), RTA_DATA(attr), 6);
       haveMac = true;
+    } else if (attr->rta_type == NDA_CACHEINFO && RTA_PAYLOAD(attr) >= sizeof(nda_cacheinfo)) {
+      nda_cacheinfo info;
+      std::memcpy(&info, RTA_DATA(attr), sizeof info);
+      // In clock ticks (USER_HZ).
+      static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+      if (ticksPerSecond > 0)
+        neighbour.confirmedAgoNs = static_cast<int64_t>(info.ndm_confirmed) * 1'000'000'000 / ticksPerSecond;
     }
   }
-  if (!haveAddress || msg->nlmsg_type != RTM_NEWNEIGH) return NeighbourState::kUnknown;
-  if ((nd->ndm_state & kValidStates) != 0 && haveMac) return NeighbourState::kValid;
-  if ((nd->ndm_state & NUD_FAILED) != 0) return NeighbourState::kFailed;
-  if ((nd->ndm_state & NUD_INCOMPLETE) != 0) return NeighbourState::kResolving;
-  return NeighbourState::kUnknown;
+  if (!haveAddress || msg->nlmsg_type != RTM_NEWNEIGH) return neighbour;
+  if ((nd->ndm_state & kValidStates) != 0 && haveMac) {
+    neighbour.state = NeighbourState::kValid;
+    neighbour.stale = (nd->ndm_state & (NUD_STALE | NUD_DELAY | NUD_PROBE)) != 0;
+    neighbour.permanent = (nd->ndm_state & (NUD_PERMANENT | NUD_NOARP)) != 0;
+  } else if ((nd->ndm_state & NUD_FAILED) != 0) {
+    neighbour.state = NeighbourState::kFailed;
+  } else if ((nd->ndm_state & NUD_INCOMPLETE) != 0) {
+    neighbour.state = NeighbourState::kResolving;
+  }
+  return neighbour;
 }
 
 namespace {
@@ -113,6 +126,7 @@ const char* RequestName(uint16_t type) {
     case RTM_GETLINK: return "RTM_GETLINK";
     case RTM_GETADDR: return "RTM_GETADDR";
     case RTM_GETROUTE: return "RTM_GETROUTE";
+    case RTM_GETNEIGHTBL: return "RTM_GETNEIGHTBL";
     default: return "NETLINK_ROUTE dump";
   }
 }
@@ -125,13 +139,14 @@ Status DumpOnce(uint16_t type, unsigned char family, uint32_t seq,
 
   struct {
     nlmsghdr header;
-    // ifinfomsg, ifaddrmsg and rtmsg all start with the family byte; the
-    // largest one sizes the request.
+    // ifinfomsg, ifaddrmsg, rtmsg and ndtmsg all start with the family byte;
+    // the largest one sizes the request.
     ifinfomsg body;
   } request{};
-  size_t bodySize = type == RTM_GETLINK ? sizeof(ifinfomsg)
-                    : type == RTM_GETADDR ? sizeof(ifaddrmsg)
-                                          : sizeof(rtmsg);
+  size_t bodySize = type == RTM_GETLINK      ? sizeof(ifinfomsg)
+                    : type == RTM_GETADDR     ? sizeof(ifaddrmsg)
+                    : type == RTM_GETNEIGHTBL ? sizeof(ndtmsg)
+                                              : sizeof(rtmsg);
   request.header.nlmsg_len = static_cast<uint32_t>(NLMSG_LENGTH(bodySize));
   request.header.nlmsg_type = type;
   request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
@@ -193,6 +208,85 @@ Status NetlinkDump(uint16_t type, unsigned char family, const std::function<void
     Status status = DumpOnce(type, family, static_cast<uint32_t>(attempt + 1), onMessage, interrupted);
     if (!status.ok() || !interrupted || attempt + 1 == kAttempts) return status;
   }
+}
+
+}  // namespace platform::linux_net
+
+namespace platform::linux_net {
+namespace {
+
+// Reads an NDTA_PARMS nest: the link it is for (0: the defaults), and over
+// `timings` what it holds.
+int ReadTimings(const rtattr* nest, NeighbourTimings& timings) {
+  int ifindex = 0;
+  int length = static_cast<int>(RTA_PAYLOAD(nest));
+  auto milliseconds = [](const rtattr* a) {
+    uint64_t v;
+    std::memcpy(&v, RTA_DATA(a), sizeof v);
+    return static_cast<int64_t>(v) * 1'000'000;
+  };
+  auto u32 = [](const rtattr* a) {
+    uint32_t v;
+    std::memcpy(&v, RTA_DATA(a), sizeof v);
+    return v;
+  };
+  for (auto* attr = static_cast<const rtattr*>(RTA_DATA(nest)); RTA_OK(attr, length);
+       attr = RTA_NEXT(attr, length)) {
+    const bool is64 = RTA_PAYLOAD(attr) == 8, is32 = RTA_PAYLOAD(attr) == 4;
+    switch (attr->rta_type) {
+      case NDTPA_IFINDEX: if (is32) ifindex = static_cast<int>(u32(attr)); break;
+      case NDTPA_REACHABLE_TIME: if (is64) timings.reachableNs = milliseconds(attr); break;
+      case NDTPA_DELAY_PROBE_TIME: if (is64) timings.delayProbeNs = milliseconds(attr); break;
+      case NDTPA_RETRANS_TIME: if (is64) timings.retransNs = milliseconds(attr); break;
+      case NDTPA_UCAST_PROBES: if (is32) timings.unicastProbes = u32(attr); break;
+      case NDTPA_MCAST_PROBES: if (is32) timings.broadcastProbes = u32(attr); break;
+      default: break;
+    }
+  }
+  return ifindex;
+}
+
+}  // namespace
+
+Status ReadNeighbourTable(int ifindex, NeighbourTable& table) {
+  NeighbourTable read;
+  NeighbourTimings link;
+  bool haveLink = false;
+  Status status = NetlinkDump(
+      RTM_GETNEIGHTBL, AF_INET,
+      [&] {
+        read = NeighbourTable{};
+        haveLink = false;
+      },
+      [&](const nlmsghdr& msg) {
+        if (msg.nlmsg_type != RTM_NEWNEIGHTBL || msg.nlmsg_len < NLMSG_LENGTH(sizeof(ndtmsg))) return;
+        const auto* body = static_cast<const ndtmsg*>(NLMSG_DATA(&msg));
+        if (body->ndtm_family != AF_INET) return;
+        int length = static_cast<int>(msg.nlmsg_len) - static_cast<int>(NLMSG_LENGTH(sizeof(ndtmsg)));
+        for (auto* attr = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(body) +
+                                                         NLMSG_ALIGN(sizeof(ndtmsg)));
+             RTA_OK(attr, length); attr = RTA_NEXT(attr, length)) {
+          if (attr->rta_type == NDTA_THRESH3 && RTA_PAYLOAD(attr) == 4) {
+            std::memcpy(&read.hardLimit, RTA_DATA(attr), 4);
+          } else if (attr->rta_type == NDTA_CONFIG && RTA_PAYLOAD(attr) >= sizeof(ndt_config)) {
+            ndt_config config;
+            std::memcpy(&config, RTA_DATA(attr), sizeof config);
+            read.entries = config.ndtc_entries;
+          } else if (attr->rta_type == NDTA_PARMS) {
+            NeighbourTimings timings;
+            const int of = ReadTimings(attr, timings);
+            if (of == 0) read.timings = timings;
+            if (of == ifindex && of != 0) {
+              link = timings;
+              haveLink = true;
+            }
+          }
+        }
+      });
+  if (!status.ok()) return status;
+  if (haveLink) read.timings = link;
+  table = read;
+  return status;
 }
 
 }  // namespace platform::linux_net

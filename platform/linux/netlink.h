@@ -19,9 +19,38 @@ namespace platform::linux_net {
 // What the neighbour table says about one IPv4 address.
 enum class NeighbourState { kUnknown, kResolving, kFailed, kValid };
 
-// Reads a neighbour message (a reply or an event): the address (host order),
-// its MAC when it has one, and its state.
-NeighbourState ParseNeighbour(const nlmsghdr* msg, uint32_t& address, std::array<uint8_t, 6>& mac);
+struct Neighbour {
+  NeighbourState state = NeighbourState::kUnknown;
+  uint32_t address = 0;  // host order
+  std::array<uint8_t, 6> mac{};
+  bool stale = false;      // valid, but the kernel no longer counts it as confirmed
+  bool permanent = false;  // set by hand (or NOARP): the wire never confirms it
+  // How long ago the wire last confirmed it, or -1 when the kernel did not say.
+  int64_t confirmedAgoNs = -1;
+};
+
+// Reads a neighbour message (a reply or an event).
+Neighbour ParseNeighbour(const nlmsghdr* msg);
+
+// How the kernel resolves on a link (its defaults until read).
+struct NeighbourTimings {
+  int64_t reachableNs = 45'000'000'000;  // a confirmation is trusted this long
+  int64_t delayProbeNs = 5'000'000'000;  // before a stale entry in use is probed
+  int64_t retransNs = 1'000'000'000;     // between probes
+  uint32_t unicastProbes = 3;            // probes of a stale entry
+  uint32_t broadcastProbes = 3;          // probes of a new one
+};
+
+// The IPv4 neighbour table's limits, and one link's timings.
+struct NeighbourTable {
+  uint32_t hardLimit = 1024;  // gc_thresh3: past it no entry can be made
+  uint32_t entries = 0;       // now, in every namespace: the limit is shared
+  NeighbourTimings timings;
+};
+
+// Reads the table's limits and link `ifindex`'s timings (RTM_GETNEIGHTBL);
+// what the kernel does not say keeps its default above.
+Status ReadNeighbourTable(int ifindex, NeighbourTable& table);
 
 class NetlinkQuery {
  public:
@@ -40,8 +69,9 @@ class NetlinkQuery {
   // REQUIRES: bodySize <= kMaxBody
   const nlmsghdr* Ask(uint16_t type, const void* body, size_t bodySize, uint16_t attrType,
                       uint32_t address);
-  // The neighbour table's entry for `address` (host order) on link `ifindex`.
-  NeighbourState AskNeighbour(uint32_t address, int ifindex, std::array<uint8_t, 6>& mac);
+  // The neighbour table's entry for `address` (host order) on link `ifindex`;
+  // kUnknown when there is none.
+  Neighbour AskNeighbour(uint32_t address, int ifindex);
 
  private:
   int m_fd = -1;
@@ -49,7 +79,7 @@ class NetlinkQuery {
   alignas(nlmsghdr) char m_buffer[4096];
 };
 
-// Dumps a table (RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE) of `family` and hands
+// Dumps a table (RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE, RTM_GETNEIGHTBL) of `family` and hands
 // every message to `onMessage`. When the kernel marks the dump interrupted by
 // a change, `reset` runs and the dump starts over (a few times at most).
 Status NetlinkDump(uint16_t type, unsigned char family, const std::function<void()>& reset,

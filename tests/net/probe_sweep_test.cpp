@@ -300,3 +300,32 @@ TEST_F(SweepTest, ALinkFlapLosesNoHostAndALinkThatStaysDownIsReported) {
 }
 
 }  // namespace
+
+// Without CAP_NET_RAW the kernel resolves, and its table remembers: a host
+// that left while its entry was still there must not be listed, and the
+// hosts still there must be confirmed again, not taken from the table.
+TEST_F(SweepTest, WithoutCapNetRawOnlyAConfirmationAfterTheSweepsRequestCounts) {
+  TESTLAN_REQUIRE_ROOT();
+  for (const char* state : {"reachable", "stale"}) {
+    SCOPED_TRACE(std::string("every host's entry ") + state + " before the sweep");
+    testlan::TestLan lan(testlan::LanOptions().Hosts(3));
+    ASSERT_TRUE(lan.ok()) << lan.error();
+    // The kernel's own timings, shortened so that a confirmation ages out
+    // within the test: trusted for 0.5-1.5 s, probed 1 s after use.
+    std::string setup =
+        "sysctl -qw net.ipv4.neigh.lan0.base_reachable_time_ms=1000 net.ipv4.neigh.lan0.delay_first_probe_time=1";
+    for (const auto& host : lan.Hosts())
+      setup += " && ip neigh replace " + host.address + " lladdr " + host.mac + " dev lan0 nud " + state;
+    auto set = lan.RunInScanner(setup);
+    ASSERT_EQ(set.status, 0) << set.output;
+    const testlan::Host gone = lan.Hosts()[1];
+    auto left = lan.RunInLan("ip link del h2");
+    ASSERT_EQ(left.status, 0) << left.output;
+
+    Recorder recorder;
+    Sweep(lan, "255.255.255.0", false, recorder);
+    Rows expected = ExpectedRows(lan);
+    std::erase(expected, gone.address + " " + MacText(gone.mac));
+    EXPECT_EQ(recorder.rows(), expected);
+  }
+}
