@@ -36,6 +36,10 @@ constexpr int64_t kSilentLanGiveUpNs = 3'000'000'000;
 // first request can only answer the repeat: its first request or answer
 // was lost.
 constexpr int64_t kLossMarginNs = 10'000'000;
+// After a link came back, silence proves nothing until an answer shows that
+// the LAN carries traffic again (switch ports and the far side's own links
+// take a moment), or until this long has passed.
+constexpr int64_t kUnprovenAfterUpNs = 3'000'000'000;
 // Late answers are tracked with a bit per address up to this many addresses.
 constexpr uint32_t kLateTrackLimit = 1u << 24;
 
@@ -123,6 +127,7 @@ class Sweep {
   uint32_t m_oldest = 0;   // lowest offset not yet settled
   uint32_t m_pending = 0;  // targets awaiting an answer
   int64_t m_downSince = -1;     // the link has been down since, or -1
+  int64_t m_upSince = -1;       // back up since, and no answer yet; or -1
   int64_t m_firstAnswerMax = -1;  // longest wait for an answer to a first request, or -1
   int64_t m_slowestAnswer = 0;    // longest wait for any answer, from the first request
   bool m_anyAnswer = false;     // someone other than us answered
@@ -143,6 +148,7 @@ void Sweep::GiveUpOn(Slot& slot) {
 
 void Sweep::Answer(uint32_t index, const MacAddress& mac) {
   m_anyAnswer = true;
+  m_upSince = -1;
   m_listener.OnAnswer(m_first + index, mac);
 }
 
@@ -181,6 +187,7 @@ void Sweep::Handle(const ArpReport& report, int64_t now) {
 bool Sweep::Ask(Slot& slot, int64_t now, bool deferred) {
   switch (m_io.Send(m_first + slot.index)) {
     case ArpIo::Sent::kSent: {
+      if (m_downSince >= 0) m_upSince = now;
       m_downSince = -1;
       const std::vector<int64_t>& retries = Retries();
       if (slot.attempts == 0) {
@@ -247,7 +254,8 @@ int64_t Sweep::Retry(int64_t now, int64_t horizon) {
         next = std::min(next, due);
         break;
       }
-      if (!again) {
+      const bool unproven = m_upSince >= 0 && now - m_upSince < kUnprovenAfterUpNs;
+      if (!again && !unproven) {
         GiveUpOn(slot);
         queue.pop_front();
         continue;
@@ -258,6 +266,8 @@ int64_t Sweep::Retry(int64_t now, int64_t horizon) {
       }
       --m_credit;
       queue.pop_front();
+      // Silent while the link may not yet carry answers: asked afresh.
+      if (!again) slot.attempts = 0;
       Ask(slot, now, false);
     }
   }

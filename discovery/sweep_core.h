@@ -7,7 +7,9 @@
 // silent and get none. Answers are handed on as they come, in any order.
 //
 // A request that did not leave is asked again shortly and starts no
-// give-up; a link down for over 3 s cuts the sweep short. While nothing but
+// give-up; a link down for over 3 s cuts the sweep short. Once it is back,
+// silence settles nothing until the first answer (or for 3 s): the far side
+// may take a moment to carry traffic again. While nothing but
 // our own address has answered, silent addresses are given 3 s, and never
 // less than the slowest answer took and a quarter more (up to 3 s). An answer
 // to any request that left counts while the sweep runs, even after its

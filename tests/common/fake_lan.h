@@ -65,6 +65,9 @@ class FakeLan final : public ArpIo {
   // can be sent, and answers on their way are lost.
   int64_t downFrom = -1;
   int64_t downFor = 0;
+  // Once it is back, requests leave but no answer comes for this long: the
+  // far side's links are not up yet.
+  int64_t deafAfterUpFor = 0;
   // Answers that arrive whether asked or not: (time, address).
   std::vector<std::pair<int64_t, uint32_t>> unsolicited;
   bool logRequests = true;
@@ -104,7 +107,7 @@ class FakeLan final : public ArpIo {
     while (!m_inFlight.empty() && m_inFlight.top().first <= m_now) {
       const auto [at, address] = m_inFlight.top();
       m_inFlight.pop();
-      if (!Down(at)) reports.push_back({address, true, MacOf(address)});
+      if (!Down(at) && !Deaf(at)) reports.push_back({address, true, MacOf(address)});
     }
   }
   int64_t Now() override { return m_now; }
@@ -113,6 +116,9 @@ class FakeLan final : public ArpIo {
 
  private:
   bool Down(int64_t at) const { return downFrom >= 0 && at >= downFrom && at - downFrom < downFor; }
+  bool Deaf(int64_t at) const {
+    return downFrom >= 0 && at >= downFrom + downFor && at - downFrom - downFor < deafAfterUpFor;
+  }
 
   using Arrival = std::pair<int64_t, uint32_t>;
   ArpSchedule m_schedule;

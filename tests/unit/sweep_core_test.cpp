@@ -154,12 +154,14 @@ TEST(SweepCore, ALinkFlapLosesNoHostAndALinkThatStaysDownCutsTheSweepShort) {
   static const struct {
     const char* name;
     int64_t downFrom, downFor;  // after the start
+    int64_t deafAfterUpFor;
     SweepEnd end;
     size_t found;
   } cases[] = {
-      {"down for 0.4 s from 0.3 s", 300 * kMs, 400 * kMs, SweepEnd::kComplete, 20},
-      {"down for 1.9 s from the start", 0, 1900 * kMs, SweepEnd::kComplete, 20},
-      {"down for good from 0.3 s", 300 * kMs, 1'000'000 * kMs, SweepEnd::kCutShort, 0},
+      {"down for 0.4 s from 0.3 s", 300 * kMs, 400 * kMs, 0, SweepEnd::kComplete, 20},
+      {"down for 1.9 s from the start", 0, 1900 * kMs, 0, SweepEnd::kComplete, 20},
+      {"down for 0.4 s, then no answer for 1.5 s", 300 * kMs, 400 * kMs, 1500 * kMs, SweepEnd::kComplete, 20},
+      {"down for good from 0.3 s", 300 * kMs, 1'000'000 * kMs, 0, SweepEnd::kCutShort, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,6 +169,7 @@ TEST(SweepCore, ALinkFlapLosesNoHostAndALinkThatStaysDownCutsTheSweepShort) {
     for (uint32_t i = 0; i < 20; ++i) lan.hosts[kFirst + 9 + i * 200] = {.delay = 2 * kMs};  // spread over a /20
     lan.downFrom = FakeLan::kStart + c.downFrom;
     lan.downFor = c.downFor;
+    lan.deafAfterUpFor = c.deafAfterUpFor;
     Recorder recorder;
     EXPECT_EQ(c.end, RunSweep(lan, kFirst, 4094, recorder, {}));
     if (c.end == SweepEnd::kComplete) {
