@@ -94,7 +94,12 @@ start_wake_capture "$testlan" "$lan" "$work/wake.pcap"
 (cd "$work" && in_lan wine "$exe" >"$work/app.log" 2>&1) &
 app_pid=$!
 
-look wait Marisell 30 || fail "the main window did not appear"
+if ! look wait Marisell 30; then
+  # Seen only on a machine loaded far past its cores: say what was running.
+  note "load: $(cut -d' ' -f1-3 /proc/loadavg); the program is $(kill -0 "$app_pid" 2>/dev/null && echo running || echo gone)"
+  ps -eo pid,etime,time,stat,args | grep -iE '[w]ine|[T]olvane' | sed 's/^/  /' >&2 || true
+  fail "the main window did not appear"
+fi
 # Keys go to the X input focus: the one X window of Wine's virtual desktop,
 # which hands them to the active Wine window.
 desktop=$(xdotool search --name 'Wine desktop' | head -1)
