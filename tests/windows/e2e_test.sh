@@ -149,6 +149,10 @@ tab_to 1007
 keys space
 look wait Tolvane 60 || fail "no message box after Probe"
 [ "$(text_of -1 Tolvane)" = "探测完毕" ] || fail "the box after Probe says: $(look texts Tolvane)"
+# E2E_SCREENSHOT=FILE keeps a picture of the window at this point (README).
+if [ -n "${E2E_SCREENSHOT:-}" ]; then
+  import -display "$DISPLAY" -window root "$E2E_SCREENSHOT" || note "no screenshot: import failed"
+fi
 keys Return
 look gone Tolvane 10 || fail "Enter did not close the message box"
 [ "$(look rows Marisell)" = 21 ] || fail "the list holds $(look rows Marisell) rows, expected 21"
