@@ -22,20 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(const fs::path& path) { return win::WideToAnsi(path.wstring()); }
-
+// File names in a Status's call are UTF-8, whatever the ANSI code page holds.
 Status Failed(const char* call, const fs::path& path, DWORD code = GetLastError()) {
-  return win::Failure(std::string(call) + " " + Text(path), code);
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return {};
-  std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), bytes, nullptr, nullptr);
-  return out;
+  return win::Failure(std::string(call) + " " + win::WideToUtf8(path.wstring()), code);
 }
 
 class WindowsFile final : public OpenFile {
@@ -196,7 +185,7 @@ class WindowsFileSystem final : public FileSystem {
     HANDLE search = FindFirstFileW((dir / L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
-      names.push_back(Utf8(found.cFileName));
+      names.push_back(win::WideToUtf8(found.cFileName));
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
