@@ -4,18 +4,20 @@
 // the mask field always belong to the current adapter, since the sweep takes
 // its subnet from them. Each item of both boxes keeps the index of its entry:
 // a name code page 936 cannot hold ("ñ0" shows as "?0") or an address shown
-// twice still leads to its own adapter or mask. Adapter names and
-// descriptions come from the system as UTF-8; the panel holds code page 936.
+// twice still leads to its own adapter or mask. The list comes from
+// adapter_source.h; its names and descriptions are UTF-8 and the panel
+// makes them code page 936, the only conversion they go through.
 
 #include <cstdint>
 
 #include "app/tolvane_dlg.h"
+#include "discovery/adapter_source.h"
 #include "discovery/adapter_view.h"
 #include "discovery/mac_text.h"
 
 void CTolvaneDlg::StartAdapterPanel() {
   m_pAdapterInfo = std::make_unique<platform::AdapterList>();
-  platform::Status status = platform::GetAdapters(*m_pAdapterInfo);
+  platform::Status status = ReadAdapterList(*m_pAdapterInfo);
   // No adapter at all counts as a failed list, as it does on Windows. Neither
   // is worth a message: the disabled box says it.
   if (!status.ok() || m_pAdapterInfo->empty()) {

@@ -1,6 +1,13 @@
 #pragma once
 // The local network adapters as the adapter panel shows them: every adapter
-// but the loopback, in interface index order.
+// but the loopback, in the system's order (on Linux, interface index order).
+//
+// Texts: names and descriptions are UTF-8, converted here from what the
+// system gives (Windows: the ANSI code page; Linux: the kernel's bytes, kept
+// as they are, which may be invalid UTF-8). The caller converts them for
+// display; the adapter panel makes them code page 936, where a character 936
+// lacks or a byte that is no UTF-8 becomes '?'. Addresses and masks are
+// dotted ASCII. Status texts as platform/status.h says.
 
 #include <array>
 #include <cstdint>
@@ -30,8 +37,8 @@ struct AdapterAddress {
 };
 
 struct AdapterInfo {
-  std::string name;         // interface name, e.g. "enp3s0"
-  std::string description;  // model, driver, link kind or name, whichever is known first
+  std::string name;         // UTF-8: the interface name ("enp3s0"), on Windows its GUID
+  std::string description;  // UTF-8: model, driver, link kind or name, whichever is known first
   std::array<uint8_t, 6> mac{};  // first 6 bytes of the hardware address, zeros if none
   uint32_t type = kAdapterOther;
   // IPv4 addresses in the system's order; one "0.0.0.0"/"0.0.0.0" entry when it has none.

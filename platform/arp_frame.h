@@ -1,7 +1,7 @@
 #pragma once
 // The ARP payload of IPv4 over Ethernet, as the raw engine sends and reads
 // it: 28 bytes after the Ethernet header. Pure byte work, no OS calls, so it
-// is tested against reference bytes on every platform.
+// is tested against reference bytes on every platform. No texts.
 
 #include <array>
 #include <cstddef>

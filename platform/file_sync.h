@@ -3,9 +3,11 @@
 // whole, such as the host file. The system decides who may read or write
 // what, exactly as an open by the file's name would: links are followed by
 // the system (with its link protection), and permissions, the read-only
-// attribute and other programs' sharing locks apply. Paths are
-// std::filesystem::path; Status texts are the system's, in the locale's
-// encoding.
+// attribute and other programs' sharing locks apply.
+//
+// Texts: paths are std::filesystem::path, which holds each system's own
+// form; file contents are bytes, never converted; Status texts as
+// platform/status.h says.
 
 #include <cstdint>
 #include <filesystem>

@@ -2,8 +2,10 @@
 // The few file calls each system provides for platform/file_sync.cpp, which
 // makes every decision about reading and replacing a file over them. Kept
 // apart from file_sync.h so that tests can put fakes in the system's place.
-// Paths are std::filesystem::path; Status texts are the system's own, in the
-// locale's encoding.
+//
+// Texts: paths are std::filesystem::path; the names List returns are UTF-8
+// (Linux: the bytes the directory holds, which path::u8string() also
+// gives); Status texts as platform/status.h says.
 
 #include <cstddef>
 #include <cstdint>
@@ -70,7 +72,7 @@ class FileSystem {
   virtual Status Replace(const std::filesystem::path& replacement, const std::filesystem::path& target,
                          std::unique_ptr<OpenFile>& original) = 0;
   virtual Status Remove(const std::filesystem::path& path) = 0;
-  // The names in `dir`, or none when it cannot be read.
+  // The names in `dir` (UTF-8), or none when it cannot be read.
   virtual std::vector<std::string> List(const std::filesystem::path& dir) = 0;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // What this process has used so far, for the sweep benchmark: CPU time
-// (user + system) and the peak of its resident memory.
+// (user + system) and the peak of its resident memory. No texts.
 
 namespace platform {
 

@@ -2,6 +2,12 @@
 // Result of an OS call: success, or the failed call and the system's reason.
 // The platform layer returns these instead of throwing, so callers decide
 // what the user is told.
+//
+// Texts: call() is the call's ASCII name, followed where it concerns a file
+// by the file's name in UTF-8; it is for logs and tests. reason() is the
+// system's text in the locale's encoding (Linux: the C library's for the
+// locale; Windows: the ANSI code page), or ASCII of our own; the window
+// converts it to code page 936 (LocalToCp936). ToString() joins the two.
 
 #include <string>
 #include <utility>

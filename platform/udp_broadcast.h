@@ -1,6 +1,7 @@
 #pragma once
 // One UDP datagram to the IPv4 limited broadcast address 255.255.255.255,
-// on a socket that lives for this datagram only.
+// on a socket that lives for this datagram only. The payload is bytes; the
+// only texts are the Status's, as platform/status.h says.
 
 #include <cstdint>
 #include <span>

@@ -2,6 +2,10 @@
 // What the adapter panel says an adapter is, and whether it is wireless, read
 // from sysfs and pci.ids under a root directory. The root is "/" on a running
 // system; tests point it at a fake tree.
+//
+// Texts: the root and the description are bytes as the files and the
+// kernel hold them, unconverted: pci.ids and driver names are ASCII, the
+// link's kind and name are the kernel's (see interfaces.h).
 
 #include <string>
 

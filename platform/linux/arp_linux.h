@@ -2,7 +2,7 @@
 // Pieces shared by the two Linux ARP engines: the raw socket
 // opened at start-up, and what a sweep needs to know about our links: our
 // own addresses, and for each target whether it is on a link we can ask on,
-// through which link and from which of our addresses.
+// through which link and from which of our addresses. No texts.
 
 #include <cstdint>
 #include <memory>
@@ -11,14 +11,16 @@
 
 #include "platform/arp.h"
 #include "platform/linux/interfaces.h"
+#include "platform/route_choice.h"
 
 namespace platform::linux_arp {
 
 // The raw ARP socket opened by OpenArpSocket, or -1.
 int RawArpSocket();
 
-// Our links and the main routing table, read once when a sweep starts.
-// Policy rules are not consulted: the main table is what a LAN sweep needs.
+// Our links and the main routing table, read once when a sweep starts; the
+// choice of route is platform/route_choice.h's. Policy rules are not
+// consulted: the main table is what a LAN sweep needs.
 class LocalLinks {
  public:
   void Load();
@@ -30,25 +32,14 @@ class LocalLinks {
   const MacAddress& MacOf(int ifindex) const;
 
  private:
-  struct Prefix {
-    uint32_t network = 0;  // host order
-    uint32_t mask = 0;
-    unsigned length = 0;
-    uint32_t priority = 0;
-    int ifindex = 0;
-    uint32_t source = 0;  // preferred source, 0 when the route names none
-    bool direct = false;  // unicast, no gateway
-  };
   struct ArpLink {
     int ifindex = 0;
     MacAddress mac{};
   };
 
-  const ArpLink* ArpLinkByIndex(int ifindex) const;
-
   linux_net::InterfaceSnapshot m_interfaces;
   std::vector<ArpLink> m_arpLinks;
-  std::vector<Prefix> m_routes;  // longest prefix first, then lowest metric
+  ArpRoutes m_routes;
 };
 
 // What both engines answer alike: our addresses, what is on the link, the clock.

@@ -3,6 +3,10 @@
 // read by two rtnetlink dumps: every link with its flags and hardware
 // address, and every IPv4 address in the kernel's order. The adapter list,
 // the sweep's engines and the wake-up's fallback all read it.
+//
+// Texts: a link's name and kind are the kernel's bytes, unconverted (names
+// are meant as UTF-8 but the kernel does not check); Status texts as
+// platform/status.h says.
 
 #include <cstdint>
 #include <string>

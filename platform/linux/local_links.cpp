@@ -1,5 +1,6 @@
-// Our links, own addresses and directly reached prefixes, for the ARP engines
-// (see arp_linux.h).
+// Our links, own addresses and the main routing table as rtnetlink gives
+// them, for the ARP engines (see arp_linux.h); which route carries a target
+// is platform/route_choice.h's decision.
 
 #include <arpa/inet.h>
 #include <net/if_arp.h>
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/linux/arp_linux.h"
 #include "platform/linux/netlink.h"
@@ -26,58 +30,63 @@ bool SpeaksArp(const linux_net::Link& link) {
          (link.arpType == ARPHRD_ETHER || link.arpType == ARPHRD_IEEE802);
 }
 
+// One route message of the dump, when it belongs to the main IPv4 table.
+std::optional<platform::Route> ReadRoute(const nlmsghdr& h) {
+  if (h.nlmsg_type != RTM_NEWROUTE || h.nlmsg_len < NLMSG_LENGTH(sizeof(rtmsg))) return std::nullopt;
+  const auto* message = static_cast<const rtmsg*>(NLMSG_DATA(&h));
+  if (message->rtm_family != AF_INET) return std::nullopt;
+  uint32_t table = message->rtm_table;
+  platform::Route route;
+  route.mask = MaskOf(message->rtm_dst_len);
+  bool gateway = false;
+  int length = static_cast<int>(RTM_PAYLOAD(&h));
+  for (auto* attr = RTM_RTA(message); RTA_OK(attr, length); attr = RTA_NEXT(attr, length)) {
+    uint32_t value = 0;
+    if (RTA_PAYLOAD(attr) >= sizeof value) std::memcpy(&value, RTA_DATA(attr), sizeof value);
+    switch (attr->rta_type) {
+      case RTA_TABLE: table = value; break;
+      case RTA_DST: route.network = ntohl(value); break;
+      case RTA_OIF: route.link = static_cast<int>(value); break;
+      case RTA_PREFSRC: route.source = ntohl(value); break;
+      case RTA_PRIORITY: route.metric = value; break;
+      case RTA_GATEWAY:
+      case RTA_MULTIPATH:
+      case RTA_VIA: gateway = true; break;
+      default: break;
+    }
+  }
+  if (table != RT_TABLE_MAIN) return std::nullopt;
+  route.direct = message->rtm_type == RTN_UNICAST && !gateway;
+  route.network &= route.mask;
+  return route;
+}
+
 }  // namespace
 
 void LocalLinks::Load() {
   m_arpLinks.clear();
-  m_routes.clear();
-  // A failed read leaves no links and no routes: every target is silent.
+  // A failed read leaves no links: every target is silent.
   if (!linux_net::ReadInterfaces(m_interfaces).ok()) m_interfaces = {};
+  std::vector<int> arpLinks;
   for (const linux_net::Link& link : m_interfaces.links) {
     if (!SpeaksArp(link)) continue;
     ArpLink entry{link.index, {}};
     std::copy_n(link.hwAddress.begin(), 6, entry.mac.begin());
     m_arpLinks.push_back(entry);
+    arpLinks.push_back(link.index);
   }
+  std::vector<LinkAddress> addresses;
+  for (const linux_net::Ipv4Address& entry : m_interfaces.addresses)
+    addresses.push_back({entry.index, entry.address, MaskOf(entry.prefix)});
 
-  linux_net::NetlinkDump(
-      RTM_GETROUTE, AF_INET, [&] { m_routes.clear(); },
+  std::vector<platform::Route> routes;
+  const Status read = linux_net::NetlinkDump(
+      RTM_GETROUTE, AF_INET, [&] { routes.clear(); },
       [&](const nlmsghdr& h) {
-        if (h.nlmsg_type != RTM_NEWROUTE || h.nlmsg_len < NLMSG_LENGTH(sizeof(rtmsg))) return;
-        const auto* route = static_cast<const rtmsg*>(NLMSG_DATA(&h));
-        if (route->rtm_family != AF_INET) return;
-        uint32_t table = route->rtm_table;
-        Prefix prefix;
-        prefix.length = route->rtm_dst_len;
-        prefix.mask = MaskOf(prefix.length);
-        bool gateway = false;
-        int length = static_cast<int>(RTM_PAYLOAD(&h));
-        for (auto* attr = RTM_RTA(route); RTA_OK(attr, length); attr = RTA_NEXT(attr, length)) {
-          const void* data = RTA_DATA(attr);
-          uint32_t value = 0;
-          if (RTA_PAYLOAD(attr) >= sizeof value) std::memcpy(&value, data, sizeof value);
-          switch (attr->rta_type) {
-            case RTA_TABLE: table = value; break;
-            case RTA_DST: prefix.network = ntohl(value); break;
-            case RTA_OIF: prefix.ifindex = static_cast<int>(value); break;
-            case RTA_PREFSRC: prefix.source = ntohl(value); break;
-            case RTA_PRIORITY: prefix.priority = value; break;
-            case RTA_GATEWAY:
-            case RTA_MULTIPATH:
-            case RTA_VIA: gateway = true; break;
-            default: break;
-          }
-        }
-        if (table != RT_TABLE_MAIN) return;
-        // Unreachable, blackhole and the like stay in the table: they hide
-        // wider routes, and nothing is asked behind them.
-        prefix.direct = route->rtm_type == RTN_UNICAST && !gateway;
-        prefix.network &= prefix.mask;
-        m_routes.push_back(prefix);
+        if (std::optional<platform::Route> route = ReadRoute(h)) routes.push_back(*route);
       });
-  std::stable_sort(m_routes.begin(), m_routes.end(), [](const Prefix& a, const Prefix& b) {
-    return a.length != b.length ? a.length > b.length : a.priority < b.priority;
-  });
+  m_routes = ArpRoutes(std::move(arpLinks), std::move(addresses),
+                       read.ok() ? std::optional(std::move(routes)) : std::nullopt);
 }
 
 std::vector<std::pair<uint32_t, MacAddress>> LocalLinks::OwnAddresses() const {
@@ -92,38 +101,15 @@ std::vector<std::pair<uint32_t, MacAddress>> LocalLinks::OwnAddresses() const {
   return own;
 }
 
-const LocalLinks::ArpLink* LocalLinks::ArpLinkByIndex(int ifindex) const {
-  for (const ArpLink& link : m_arpLinks)
-    if (link.ifindex == ifindex) return &link;
-  return nullptr;
-}
-
 const MacAddress& LocalLinks::MacOf(int ifindex) const {
   static const MacAddress kNone{};
-  const ArpLink* link = ArpLinkByIndex(ifindex);
-  return link != nullptr ? link->mac : kNone;
+  for (const ArpLink& link : m_arpLinks)
+    if (link.ifindex == ifindex) return link.mac;
+  return kNone;
 }
 
 bool LocalLinks::Route(uint32_t target, int& ifindex, uint32_t& source) const {
-  for (const Prefix& prefix : m_routes) {
-    if ((target & prefix.mask) != prefix.network) continue;
-    if (!prefix.direct || ArpLinkByIndex(prefix.ifindex) == nullptr) return false;
-    ifindex = prefix.ifindex;
-    source = prefix.source;
-    if (source != 0) return true;
-    // No preferred source: our address on that link that covers the target,
-    // else its first one.
-    for (const linux_net::Ipv4Address& entry : m_interfaces.addresses) {
-      if (entry.index != ifindex) continue;
-      if (source == 0) source = entry.address;
-      if (((entry.address ^ target) & MaskOf(entry.prefix)) == 0) {
-        source = entry.address;
-        break;
-      }
-    }
-    return source != 0;
-  }
-  return false;
+  return m_routes.Reach(target, ifindex, source);
 }
 
 }  // namespace platform::linux_arp

@@ -13,13 +13,13 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/linux/interfaces.h"
+#include "platform/posix/owned_fd.h"
 
 namespace platform {
 namespace {
@@ -62,29 +62,23 @@ ssize_t SendThrough(int fd, std::span<const uint8_t> payload, const sockaddr_in&
 }  // namespace
 
 Status SendUdpBroadcast(std::span<const uint8_t> payload, uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return Status::FromErrno("socket", errno);
+  const posix::OwnedFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!fd.valid()) return Status::FromErrno("socket", errno);
 
-  Status status;
   const int on = 1;
+  if (setsockopt(fd.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
+    return Status::FromErrno("setsockopt(SO_BROADCAST)", errno);
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(port);
   to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
-  if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
-    status = Status::FromErrno("setsockopt(SO_BROADCAST)", errno);
-  } else if (sendto(fd, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                    sizeof to) < 0) {
-    const int code = errno;
-    const unsigned ifindex = code == ENETUNREACH ? FirstBroadcastAdapter() : 0;
-    if (ifindex == 0) {
-      status = Status::FromErrno("sendto", code);
-    } else if (SendThrough(fd, payload, to, ifindex) < 0) {
-      status = Status::FromErrno("sendmsg", errno);
-    }
-  }
-  close(fd);
-  return status;
+  if (sendto(fd.get(), payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0)
+    return {};
+  const int code = errno;
+  const unsigned ifindex = code == ENETUNREACH ? FirstBroadcastAdapter() : 0;
+  if (ifindex == 0) return Status::FromErrno("sendto", code);
+  if (SendThrough(fd.get(), payload, to, ifindex) < 0) return Status::FromErrno("sendmsg", errno);
+  return {};
 }
 
 }  // namespace platform

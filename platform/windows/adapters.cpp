@@ -1,7 +1,7 @@
 // The adapter list on Windows, as GetAdaptersInfo gives it: its order, its
 // adapter names, descriptions, hardware addresses, interface types and IPv4
-// address lists. The texts come in the ANSI code page and leave in code
-// page 936, which the window shows.
+// address lists. The texts come in the ANSI code page and leave as UTF-8,
+// as platform/adapters.h promises; the panel makes them code page 936.
 
 #include "platform/adapters.h"
 
@@ -20,8 +20,8 @@ Status GetAdapters(AdapterList& out) {
   for (const IP_ADAPTER_INFO* adapter = list.First(); adapter; adapter = adapter->Next) {
     if (adapter->Type == MIB_IF_TYPE_LOOPBACK) continue;
     AdapterInfo info;
-    info.name = win::AnsiToCp936(adapter->AdapterName);
-    info.description = win::AnsiToCp936(adapter->Description);
+    info.name = win::AnsiToUtf8(adapter->AdapterName);
+    info.description = win::AnsiToUtf8(adapter->Description);
     std::copy_n(adapter->Address, std::min<size_t>(adapter->AddressLength, info.mac.size()), info.mac.begin());
     info.type = adapter->Type;
     for (const IP_ADDR_STRING* entry = &adapter->IpAddressList; entry; entry = entry->Next)

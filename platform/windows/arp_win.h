@@ -2,6 +2,7 @@
 // Pieces shared by the two Windows ARP engines: what a sweep needs to know
 // about our adapters (our own addresses, and whether a target is on a link
 // we can ask on rather than behind a gateway), and the engines' factories.
+// No texts.
 
 #include <cstdint>
 #include <memory>
@@ -9,31 +10,22 @@
 #include <vector>
 
 #include "platform/arp.h"
+#include "platform/route_choice.h"
 
 namespace platform::win_arp {
 
-// Our adapters and the IPv4 forwarding table, read once when a sweep starts.
+// Our adapters and the IPv4 forwarding table, read once when a sweep starts;
+// the choice of route is platform/route_choice.h's.
 class LocalLinks {
  public:
   void Load();
   const std::vector<std::pair<uint32_t, MacAddress>>& OwnAddresses() const { return m_own; }
-  // Within one of our ARP adapters' prefixes, and its best route names no gateway.
+  // Its route leaves directly (no gateway) through one of our ARP adapters.
   bool OnLink(uint32_t target) const;
 
  private:
-  struct Prefix {
-    uint32_t network = 0;  // host order
-    uint32_t mask = 0;
-  };
-  struct Route {
-    uint32_t network = 0;
-    uint32_t mask = 0;
-    uint32_t metric = 0;
-    bool gateway = false;
-  };
   std::vector<std::pair<uint32_t, MacAddress>> m_own;
-  std::vector<Prefix> m_prefixes;
-  std::vector<Route> m_routes;  // longest prefix first, then lowest metric
+  ArpRoutes m_routes;
 };
 
 // The engine over SendARP, and the one over the neighbour table.

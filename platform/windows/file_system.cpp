@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/windows/owned_handles.h"
 #include "platform/windows/win_support.h"
 
 namespace platform {
@@ -22,37 +23,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(const fs::path& path) { return win::WideToAnsi(path.wstring()); }
+using win::OwnedFind;
+using win::OwnedKernelHandle;
 
+// File names in a Status's call are UTF-8, whatever the ANSI code page holds.
 Status Failed(const char* call, const fs::path& path, DWORD code = GetLastError()) {
-  return win::Failure(std::string(call) + " " + Text(path), code);
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return {};
-  std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), bytes, nullptr, nullptr);
-  return out;
+  return win::Failure(std::string(call) + " " + win::WideToUtf8(path.wstring()), code);
 }
 
 class WindowsFile final : public OpenFile {
  public:
-  WindowsFile(HANDLE handle, fs::path path) : m_handle(handle), m_path(std::move(path)) {}
-  ~WindowsFile() override {
-    if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
-  }
-  WindowsFile(const WindowsFile&) = delete;
-  WindowsFile& operator=(const WindowsFile&) = delete;
+  WindowsFile(OwnedKernelHandle handle, fs::path path)
+      : m_handle(std::move(handle)), m_path(std::move(path)) {}
 
-  HANDLE handle() const { return m_handle; }
+  HANDLE handle() const { return m_handle.get(); }
 
   Status Read(char* buffer, std::size_t size, std::size_t& got) override {
     DWORD read = 0;
     const auto want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
-    if (!ReadFile(m_handle, buffer, want, &read, nullptr)) return Failed("ReadFile", m_path);
+    if (!ReadFile(m_handle.get(), buffer, want, &read, nullptr)) return Failed("ReadFile", m_path);
     got = read;
     return {};
   }
@@ -61,7 +50,7 @@ class WindowsFile final : public OpenFile {
     while (!bytes.empty()) {
       const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
       DWORD written = 0;
-      if (!WriteFile(m_handle, bytes.data(), chunk, &written, nullptr)) return Failed("WriteFile", m_path);
+      if (!WriteFile(m_handle.get(), bytes.data(), chunk, &written, nullptr)) return Failed("WriteFile", m_path);
       bytes.remove_prefix(written);
     }
     return {};
@@ -69,19 +58,17 @@ class WindowsFile final : public OpenFile {
 
   Status Truncate() override {
     LARGE_INTEGER start{};
-    if (!SetFilePointerEx(m_handle, start, nullptr, FILE_BEGIN)) return Failed("SetFilePointerEx", m_path);
-    if (!SetEndOfFile(m_handle)) return Failed("SetEndOfFile", m_path);
+    if (!SetFilePointerEx(m_handle.get(), start, nullptr, FILE_BEGIN)) return Failed("SetFilePointerEx", m_path);
+    if (!SetEndOfFile(m_handle.get())) return Failed("SetEndOfFile", m_path);
     return {};
   }
 
-  Status Sync() override { return FlushFileBuffers(m_handle) ? Status() : Failed("FlushFileBuffers", m_path); }
+  Status Sync() override { return FlushFileBuffers(m_handle.get()) ? Status() : Failed("FlushFileBuffers", m_path); }
 
-  Status Close() override {
-    return CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE)) ? Status() : Failed("CloseHandle", m_path);
-  }
+  Status Close() override { return m_handle.Close() ? Status() : Failed("CloseHandle", m_path); }
 
  private:
-  HANDLE m_handle;
+  OwnedKernelHandle m_handle;
   fs::path m_path;
 };
 
@@ -105,10 +92,10 @@ class WindowsFileSystem final : public FileSystem {
     // the security be copied to a replacement.
     const DWORD rights = access == Access::kWrite ? GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES
                                                   : GENERIC_READ | GENERIC_WRITE;
-    HANDLE handle = CreateFileW(path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return Failed("CreateFileW", path);
-    file = std::make_unique<WindowsFile>(handle, path);
+    OwnedKernelHandle handle(CreateFileW(path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) return Failed("CreateFileW", path);
+    file = std::make_unique<WindowsFile>(std::move(handle), path);
     return {};
   }
 
@@ -135,9 +122,9 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   Status CreateNew(const fs::path& path, std::unique_ptr<OpenFile>& file, CreateError& error) override {
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC | FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    OwnedKernelHandle handle(CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC | FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) {
       const DWORD code = GetLastError();
       error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? CreateError::kExists
               : code == ERROR_ACCESS_DENIED                             ? CreateError::kDenied
@@ -145,7 +132,7 @@ class WindowsFileSystem final : public FileSystem {
       return Failed("CreateFileW", path, code);
     }
     error = CreateError::kNone;
-    file = std::make_unique<WindowsFile>(handle, path);
+    file = std::make_unique<WindowsFile>(std::move(handle), path);
     return {};
   }
 
@@ -193,12 +180,11 @@ class WindowsFileSystem final : public FileSystem {
   std::vector<std::string> List(const fs::path& dir) override {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((dir / L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    const OwnedFind search(FindFirstFileW((dir / L"*").c_str(), &found));
+    if (!search.valid()) return names;
     do {
-      names.push_back(Utf8(found.cFileName));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+      names.push_back(win::WideToUtf8(found.cFileName));
+    } while (FindNextFileW(search.get(), &found));
     return names;
   }
 };

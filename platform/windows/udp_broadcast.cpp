@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "platform/windows/owned_handles.h"
 #include "platform/windows/win_support.h"
 
 namespace platform {
@@ -29,25 +30,10 @@ uint32_t FirstAdapterAddress() {
   return 0;
 }
 
-// Owns a socket, so every early return closes it.
-class Socket {
- public:
-  Socket() : m_socket(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)) {}
-  ~Socket() {
-    if (m_socket != INVALID_SOCKET) closesocket(m_socket);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  SOCKET get() const { return m_socket; }
-
- private:
-  SOCKET m_socket;
-};
-
 Status SendFrom(uint32_t source, std::span<const uint8_t> payload, const sockaddr_in& to, int& error) {
   error = 0;
-  Socket fd;
-  if (fd.get() == INVALID_SOCKET) return win::Failure("socket", static_cast<DWORD>(WSAGetLastError()));
+  const win::OwnedSocket fd(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+  if (!fd.valid()) return win::Failure("socket", static_cast<DWORD>(WSAGetLastError()));
   const BOOL on = TRUE;
   if (setsockopt(fd.get(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on) != 0)
     return win::Failure("setsockopt(SO_BROADCAST)", static_cast<DWORD>(WSAGetLastError()));

@@ -11,29 +11,35 @@
 
 namespace platform::win {
 
-std::string WideToAnsi(std::wstring_view wide) {
+namespace {
+
+std::string FromWide(UINT codePage, std::wstring_view wide) {
   if (wide.empty()) return {};
   const int length = static_cast<int>(wide.size());
-  int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  const int bytes = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return {};
   std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), length, out.data(), bytes, nullptr, nullptr);
+  WideCharToMultiByte(codePage, 0, wide.data(), length, out.data(), bytes, nullptr, nullptr);
   return out;
 }
 
-std::string AnsiToCp936(std::string_view ansi) {
-  if (ansi.empty()) return {};
-  const int length = static_cast<int>(ansi.size());
-  int chars = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
-  if (chars <= 0) return std::string(ansi);
+std::wstring ToWide(UINT codePage, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int length = static_cast<int>(bytes.size());
+  const int chars = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
+  if (chars <= 0) return {};
   std::wstring wide(static_cast<size_t>(chars), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), chars);
-  int bytes = WideCharToMultiByte(936, 0, wide.data(), chars, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return std::string(ansi);
-  std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(936, 0, wide.data(), chars, out.data(), bytes, nullptr, nullptr);
-  return out;
+  MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), chars);
+  return wide;
 }
+
+}  // namespace
+
+std::string WideToAnsi(std::wstring_view wide) { return FromWide(CP_ACP, wide); }
+
+std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
+
+std::string AnsiToUtf8(std::string_view ansi) { return WideToUtf8(ToWide(CP_ACP, ansi)); }
 
 Status Failure(std::string call, DWORD code) {
   wchar_t* text = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // Small pieces every Windows platform file needs: the system's text for an
-// error code as a Status, text conversions between the ANSI code page and
-// code page 936, the adapter list as the IP Helper API gives it, and a
-// Winsock session that lives as long as one operation.
+// error code as a Status, text conversions from the ANSI code page and
+// UTF-16 to the encodings platform/ hands out, the adapter list as the IP
+// Helper API gives it, and a Winsock session that lives as long as one
+// operation.
 
 #include <winsock2.h>
 #include <windows.h>
@@ -17,18 +18,21 @@
 
 namespace platform::win {
 
-// The failure of `call` with Win32 or Winsock error `code`, carrying the
-// system's message in the ANSI code page: the locale's encoding, as on Linux,
-// which the window converts to 936 (LocalToCp936).
+// The failure of `call` (as Status::call() holds it: a file's name in UTF-8)
+// with Win32 or Winsock error `code`, carrying the system's message in the
+// ANSI code page: the locale's encoding, as on Linux, which the window
+// converts to 936 (LocalToCp936).
 Status Failure(std::string call, DWORD code);
 
-// ANSI code page bytes (what the A functions return) as code page 936 bytes,
-// through UTF-16, so the 936 window reads them right on any system language.
-std::string AnsiToCp936(std::string_view ansi);
-// UTF-16 as ANSI code page bytes.
+// ANSI code page bytes (what the A functions return) as UTF-8, through
+// UTF-16. What the code page could not hold the system has already made '?'.
+std::string AnsiToUtf8(std::string_view ansi);
+// UTF-16 as ANSI code page bytes, or as UTF-8.
 std::string WideToAnsi(std::wstring_view wide);
+std::string WideToUtf8(std::wstring_view wide);
 
-// GetAdaptersInfo's list, owned; Adapters() is empty when there are none.
+// GetAdaptersInfo's list, owned; First() is nullptr when there are none. Its
+// texts are the ANSI code page's; addresses are dotted ASCII.
 class AdaptersInfo {
  public:
   // ERROR_NO_DATA (no adapters) counts as success.

@@ -2,46 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
-
-namespace {
-
-#ifdef _WIN32
-// Readable UTF-8 as code page 936, through the system's code pages.
-std::string Gbk(const char* utf8) {
-  std::wstring wide(std::char_traits<char>::length(utf8) + 1, L'\0');
-  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), static_cast<int>(wide.size()))));
-  std::string out(wide.size() * 2 + 4, '\0');
-  const int bytes = WideCharToMultiByte(936, 0, wide.data(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
-  EXPECT_GT(bytes, 0) << utf8;
-  out.resize(bytes > 0 ? static_cast<size_t>(bytes) - 1 : 0);  // without the terminating zero
-  return out;
-}
-#else
-// Readable UTF-8 as code page 936, through the C library (no toolkit here).
-std::string Gbk(const char* utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  std::string in(utf8), out(in.size() * 2 + 4, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  size_t left = in.size(), room = out.size();
-  const size_t rc = iconv(cd, &src, &left, &dst, &room);
-  iconv_close(cd);
-  EXPECT_NE(rc, static_cast<size_t>(-1)) << utf8;
-  out.resize(out.size() - room);
-  return out;
-}
-#endif
-
-}  // namespace
+#include "tests/common/gbk.h"
 
 TEST(AdapterTypeName, TableTypesNamedOthersLeftAlone) {
   static const struct {

@@ -18,7 +18,9 @@ Status NoNetwork(const char* call) { return Status::Failure(call, "the smoke pro
 Status GetAdapters(AdapterList& out) {
   AdapterInfo adapter;
   adapter.name = "{8B4D5F60-0000-4000-8000-SMOKE0000001}";
-  adapter.description = "Smoke Test Ethernet Adapter";
+  // UTF-8, as platform/adapters.h promises; a Chinese system describes its
+  // adapters in Chinese.
+  adapter.description = "Smoke Test 以太网控制器";
   adapter.mac = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01};
   adapter.type = kAdapterEthernet;
   adapter.addresses = {{"198.18.0.10", "255.255.255.0"}};

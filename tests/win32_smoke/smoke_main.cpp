@@ -4,7 +4,8 @@
 // classes, the list view's styles and columns, the About item in the system
 // menu and the About box it opens, the icons (drag icon, minimised paint),
 // the host list's selection rule, the Probe tooltip, a message box's caption
-// and owner, and the version record. Presses neither Wake nor Probe.
+// and owner, the version record, and the adapter panel's Chinese
+// description. Presses neither Wake nor Probe.
 
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +165,8 @@ int main() {
   Check(WindowTextW(hwnd) == L"Marisell", "caption Marisell");
   Check(IsWindowVisible(hwnd), "revealed");
   CheckControls(hwnd);
+  Check(WindowTextW(GetDlgItem(hwnd, IDC_DESCRIPTION)) == L"Smoke Test 以太网控制器",
+        "adapter panel: the platform's UTF-8 description shown whole");
   CheckHostList(hwnd);
   CheckSystemMenu(hwnd);
   Check(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) && SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0),

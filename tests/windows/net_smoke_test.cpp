@@ -2,8 +2,9 @@
 // made by scripts/testlan: the adapter list, a sweep of the adapter's
 // subnet through the engine Wine allows, and the wake-up broadcast without a
 // default route. net_test.sh starts it inside the LAN's scanning namespace
-// with the responders in TOLVANE_HOSTS ("address mac" lines) and checks on
-// the wire that exactly one broadcast left.
+// with the responders in TOLVANE_HOSTS ("address mac" lines), beside an idle
+// adapter named in Chinese, under a Chinese locale (ANSI code page 936), and
+// checks on the wire that exactly one broadcast left.
 
 #include <cctype>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,22 @@ TEST(WindowsNet, AdapterListShowsTheLanAdapter) {
   EXPECT_EQ(lan.type, platform::kAdapterEthernet);
   EXPECT_NE(lan.mac, platform::MacAddress{});
   EXPECT_FALSE(lan.name.empty());
+}
+
+// Wine describes an adapter by its Linux interface name, in the ANSI code
+// page; the list hands it on as UTF-8, which the panel makes 936 again.
+TEST(WindowsNet, ChineseInterfaceNameBecomesTheDescriptionInUtf8) {
+  ASSERT_EQ(GetACP(), 936u) << "net_test.sh runs Wine under zh_CN.UTF-8";
+  platform::AdapterList adapters;
+  platform::Status status = platform::GetAdapters(adapters);
+  ASSERT_TRUE(status.ok()) << status.ToString();
+  std::string descriptions;
+  bool found = false;
+  for (const auto& adapter : adapters) {
+    descriptions += " [" + adapter.description + "]";
+    found = found || adapter.description == "\xE7\xBD\x91\xE5\x8D\xA1" "0";  // "网卡0"
+  }
+  EXPECT_TRUE(found) << "descriptions:" << descriptions;
 }
 
 TEST(WindowsNet, SweepFindsEveryResponderAndOurselves) {

@@ -4,7 +4,11 @@
 # the Wine prefix and its own wineserver inside that namespace, since Wine
 # makes its sockets in the wineserver. Then checks on the LAN's side that
 # exactly one wake-up datagram arrived. Every answer comes about a second
-# after its request. Root only; 77 means skipped.
+# after its request. Beside the LAN's adapter the scanning host has an idle
+# one named "网卡0" (a veth pair without addresses, so it sends nothing), and
+# Wine runs under zh_CN.UTF-8, so its ANSI code page is 936 as on a Chinese
+# Windows; where the system has no such locale, one is built for this run.
+# Root only; 77 means skipped.
 #   net_test.sh TESTLAN EXE PREFIX
 set -euo pipefail
 testlan=$1 exe=$2 prefix=$3
@@ -23,13 +27,30 @@ trap cleanup EXIT
 # Answers take about a second (2 x 500 ms): late answers must count too.
 "$testlan" up "$lan" --hosts 6 --no-default-route --delay 500 >/dev/null
 cp -a "$prefix" "$work/prefix"
+
+# A veth pair, as this kernel may lack dummy links; no addresses and no IPv6
+# link-local ones, so nothing is ever sent on it.
+chinese=网卡0
+"$testlan" exec "$lan" ip link add "$chinese" type veth peer name nic0peer
+for link in "$chinese" nic0peer; do
+  "$testlan" exec "$lan" ip link set "$link" addrgenmode none
+  "$testlan" exec "$lan" ip link set "$link" up
+done
+
+locale_env=(LANG=zh_CN.UTF-8)
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+  mkdir "$work/locale"
+  localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" ||
+    { echo "cannot build the zh_CN.UTF-8 locale (package locales)"; exit 1; }
+  locale_env+=(LOCPATH="$work/locale")
+fi
 "$testlan" lan-exec "$lan" tcpdump -U -q -n -i trunk -w "$work/wake.pcap" udp port 5050 2>/dev/null &
 capture=$!
 sleep 1
 
 hosts=$("$testlan" hosts "$lan")
 rc=0
-"$testlan" exec "$lan" env WINEPREFIX="$work/prefix" WINEDEBUG=-all TOLVANE_HOSTS="$hosts" \
+"$testlan" exec "$lan" env "${locale_env[@]}" WINEPREFIX="$work/prefix" WINEDEBUG=-all TOLVANE_HOSTS="$hosts" \
   sh -c 'wineserver -p && wine cmd /c exit 0 </dev/null >/dev/null 2>&1; wine "$0"; rc=$?; wineserver -k; exit $rc' \
   "$exe" || rc=$?
 

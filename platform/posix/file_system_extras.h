@@ -1,0 +1,25 @@
+#pragma once
+// What the POSIX file primitives (platform/posix/file_system.cpp) need
+// beyond POSIX: the name an open file is reached by, and its extended
+// attributes. Each POSIX system defines these in its own folder
+// (platform/linux/file_system_extras.cpp). Status texts as
+// platform/status.h says.
+
+#include <filesystem>
+
+#include "platform/status.h"
+
+namespace platform::posix {
+
+// The failure of `call` on descriptor `fd` with errno `code`.
+Status FdFailure(const char* call, int fd, int code);
+
+// The absolute name the open file `fd` is reached by now, every link
+// resolved; empty when the system cannot tell.
+std::filesystem::path OpenFileName(int fd);
+
+// Makes the extended attributes of `to` (ACLs among them) exactly those of
+// `from`; a file system without them has nothing to copy.
+Status CopyExtendedAttributes(int from, int to);
+
+}  // namespace platform::posix

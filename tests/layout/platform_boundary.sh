@@ -1,0 +1,48 @@
+#!/bin/sh
+# Only the OS layers may include their system's own headers: Windows headers
+# (windows.h, winsock2.h, iphlpapi.h, ...) only under framework/win32/ and
+# platform/windows/, Linux-only headers (linux/*, sys/prctl.h, sys/xattr.h,
+# netlink, ...) only under platform/linux/. POSIX headers are not Linux's:
+# platform/posix/ and the tests use them freely. Lists every offending
+# include and fails when there is one.
+#
+# Checked: the C and C++ sources of every folder that builds into the
+# program, the benchmark and the tests. Left out, being one system's by
+# nature:
+#   tests/windows/, tests/win32_smoke/  Windows programs run under Wine
+#   tests/linux/, tests/net/            Linux files, namespaces and sockets
+#   res/tolvane.rc.in                   a resource script, read by windres only
+# Usage: platform_boundary.sh SOURCE_DIR
+set -eu
+root=$1
+cd "$root"
+
+includes() {
+  grep -rnE --include='*.c' --include='*.cc' --include='*.cpp' --include='*.h' --include='*.hpp' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' \
+    app wake discovery hostlist platform res framework bench tests
+}
+
+windows_headers='[<"](win[a-z0-9_]*|ws2[a-z0-9_]*|mswsock|mstcpip|iphlpapi|iptypes|ipifcons|iprtrmib|ipmib|netioapi|aclapi|accctrl|sddl|psapi|tlhelp32|commctrl|commdlg|shellapi|shlobj|shlwapi|objbase|ole2|oleauto|combaseapi|uxtheme|dwmapi|mmsystem|ntstatus|ntdef|lmcons|userenv|versionhelpers|processthreadsapi|synchapi|fileapi|handleapi|errhandlingapi|heapapi|libloaderapi|sysinfoapi|tchar|richedit|setupapi|dbghelp|strsafe)\.h[>"]'
+linux_headers='[<"](linux/|asm/|asm-generic/|netlink/|netpacket/|systemd/|sys/(prctl|xattr|capability|epoll|inotify|eventfd|signalfd|timerfd|fanotify|fsuid|sendfile|sysinfo|vfs|statfs|klog|personality|pidfd|auxv)\.h|mntent\.h|libudev\.h)'
+
+status=0
+
+offenders=$(includes | grep -iE "$windows_headers" |
+  grep -vE '^(framework/win32|platform/windows|tests/windows|tests/win32_smoke)/' || true)
+if [ -n "$offenders" ]; then
+  echo "Windows headers outside framework/win32/ and platform/windows/:"
+  echo "$offenders"
+  status=1
+fi
+
+offenders=$(includes | grep -E "$linux_headers" |
+  grep -vE '^(platform/linux|tests/linux|tests/net)/' || true)
+if [ -n "$offenders" ]; then
+  echo "Linux-only headers outside platform/linux/:"
+  echo "$offenders"
+  status=1
+fi
+
+[ "$status" -eq 0 ] && echo "Windows headers only in framework/win32/ and platform/windows/, Linux-only headers only in platform/linux/"
+exit "$status"
