@@ -29,10 +29,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/arp_linux.h"
 #include "platform/linux/netlink.h"
+#include "platform/posix/owned_fd.h"
 
 namespace platform::linux_arp {
 namespace {
@@ -88,9 +90,6 @@ int64_t VerdictWithin(const linux_net::Neighbour& entry, const linux_net::Neighb
 class NeighbourArpIo final : public LinkArpIo {
  public:
   NeighbourArpIo();
-  ~NeighbourArpIo() override;
-  NeighbourArpIo(const NeighbourArpIo&) = delete;
-  NeighbourArpIo& operator=(const NeighbourArpIo&) = delete;
 
   const ArpSchedule& Schedule() const override { return m_schedule; }
   Sent Send(uint32_t target) override;
@@ -110,8 +109,8 @@ class NeighbourArpIo final : public LinkArpIo {
 
   ArpSchedule m_schedule;
   linux_net::NetlinkQuery m_query;  // neighbour table look-ups
-  int m_events = -1;
-  std::vector<int> m_sockets;
+  posix::OwnedFd m_events;
+  std::vector<posix::OwnedFd> m_sockets;
   size_t m_nextSocket = 0;
   std::unordered_map<int, linux_net::NeighbourTimings> m_timings;  // by link
   std::unordered_map<uint32_t, Asked> m_asked;  // set off by us, outcome not yet reported
@@ -123,34 +122,26 @@ NeighbourArpIo::NeighbourArpIo() {
   linux_net::ReadNeighbourTable(0, table);  // unread, the kernel's defaults hold
   m_schedule = MakeSchedule(table);
 
-  m_events = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
-  if (m_events >= 0) {
+  m_events = posix::OwnedFd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE));
+  if (m_events.valid()) {
     sockaddr_nl local{};
     local.nl_family = AF_NETLINK;
     local.nl_groups = RTMGRP_NEIGH;
     int bytes = 4 << 20;
-    setsockopt(m_events, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    setsockopt(m_events.get(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
     // Unbound, the socket would never hear of an answer; without it the
     // looks at the table still find every answer, only later.
-    if (bind(m_events, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-      close(m_events);
-      m_events = -1;
-    }
+    if (bind(m_events.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) m_events.Close();
   }
   // Without these sockets nothing can set off a resolution: every target is
   // silent at once rather than after the give-up.
   for (int i = 0; i < kSockets; ++i) {
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) break;
+    posix::OwnedFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.valid()) break;
     int bytes = 1 << 20;  // the system caps it (net.core.wmem_max)
-    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
-    m_sockets.push_back(fd);
+    setsockopt(fd.get(), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+    m_sockets.push_back(std::move(fd));
   }
-}
-
-NeighbourArpIo::~NeighbourArpIo() {
-  if (m_events >= 0) close(m_events);
-  for (int fd : m_sockets) close(fd);
 }
 
 const linux_net::NeighbourTimings& NeighbourArpIo::TimingsOf(int ifindex) {
@@ -169,7 +160,7 @@ ArpIo::Sent NeighbourArpIo::SendDatagram(uint32_t target) {
   int error = 0;
   // A full send buffer only means that socket's share is unresolved: try the next.
   for (size_t tried = 0; tried < m_sockets.size(); ++tried) {
-    const int fd = m_sockets[m_nextSocket];
+    const int fd = m_sockets[m_nextSocket].get();
     m_nextSocket = (m_nextSocket + 1) % m_sockets.size();
     // An empty datagram: the kernel resolves the neighbour before sending it.
     if (sendto(fd, "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return Sent::kSent;
@@ -220,10 +211,10 @@ ArpIo::Sent NeighbourArpIo::Look(uint32_t target, const Asked& asked, const linu
 }
 
 void NeighbourArpIo::ReadEvents(std::vector<ArpReport>& reports) {
-  if (m_events < 0) return;
+  if (!m_events.valid()) return;
   alignas(nlmsghdr) char buffer[16384];
   for (;;) {
-    ssize_t got = recv(m_events, buffer, sizeof buffer, MSG_DONTWAIT);
+    ssize_t got = recv(m_events.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (got < 0 && errno == ENOBUFS) continue;  // events lost: the next look catches up
     if (got <= 0) return;
     const int64_t now = MonotonicNs();
@@ -251,8 +242,8 @@ void NeighbourArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) 
   int64_t waitNs = std::max<int64_t>(0, deadline - MonotonicNs());
   if (waitNs == 0) return;
   timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000), static_cast<long>(waitNs % 1'000'000'000)};
-  pollfd pfd{m_events, POLLIN, 0};
-  if (ppoll(&pfd, m_events >= 0 ? 1 : 0, &timeout, nullptr) > 0) ReadEvents(reports);
+  pollfd pfd{m_events.get(), POLLIN, 0};
+  if (ppoll(&pfd, m_events.valid() ? 1 : 0, &timeout, nullptr) > 0) ReadEvents(reports);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The NETLINK_ROUTE question/answer and table dumps (see netlink.h).
 
 #include "platform/linux/netlink.h"
+#include "platform/posix/owned_fd.h"
 
 #include <arpa/inet.h>
 #include <linux/neighbour.h>
@@ -16,20 +17,16 @@
 namespace platform::linux_net {
 
 NetlinkQuery::NetlinkQuery() {
-  m_fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-  if (m_fd >= 0) {
+  m_fd = posix::OwnedFd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+  if (m_fd.valid()) {
     timeval timeout{0, 200000};  // the kernel answers at once; never hang a sweep on it
-    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(m_fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   }
-}
-
-NetlinkQuery::~NetlinkQuery() {
-  if (m_fd >= 0) close(m_fd);
 }
 
 const nlmsghdr* NetlinkQuery::Ask(uint16_t type, const void* body, size_t bodySize,
                                   uint16_t attrType, uint32_t address) {
-  if (m_fd < 0 || bodySize > kMaxBody) return nullptr;
+  if (!m_fd.valid() || bodySize > kMaxBody) return nullptr;
   // Header, body and attribute, each at netlink alignment.
   alignas(nlmsghdr) char request[NLMSG_SPACE(kMaxBody) + RTA_SPACE(sizeof(uint32_t))] = {};
   auto* header = reinterpret_cast<nlmsghdr*>(request);
@@ -43,10 +40,10 @@ const nlmsghdr* NetlinkQuery::Ask(uint16_t type, const void* body, size_t bodySi
   attr->rta_type = attrType;
   const uint32_t value = htonl(address);
   std::memcpy(RTA_DATA(attr), &value, sizeof value);
-  if (send(m_fd, request, header->nlmsg_len, 0) < 0) return nullptr;
+  if (send(m_fd.get(), request, header->nlmsg_len, 0) < 0) return nullptr;
 
   for (;;) {
-    ssize_t got = recv(m_fd, m_buffer, sizeof m_buffer, 0);
+    ssize_t got = recv(m_fd.get(), m_buffer, sizeof m_buffer, 0);
     if (got <= 0) return nullptr;
     auto length = static_cast<unsigned>(got);
     for (auto* msg = reinterpret_cast<nlmsghdr*>(m_buffer); NLMSG_OK(msg, length);
@@ -107,20 +104,6 @@ Neighbour ParseNeighbour(const nlmsghdr* msg) {
 
 namespace {
 
-class Socket {
- public:
-  Socket() : m_fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)) {}
-  ~Socket() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
 const char* RequestName(uint16_t type) {
   switch (type) {
     case RTM_GETLINK: return "RTM_GETLINK";
@@ -134,8 +117,8 @@ const char* RequestName(uint16_t type) {
 // One dump; `interrupted` tells whether the table changed under it.
 Status DumpOnce(uint16_t type, unsigned char family, uint32_t seq,
                 const std::function<void(const nlmsghdr&)>& onMessage, bool& interrupted) {
-  Socket sock;
-  if (sock.fd() < 0) return Status::FromErrno("socket(AF_NETLINK)", errno);
+  posix::OwnedFd sock(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+  if (!sock.valid()) return Status::FromErrno("socket(AF_NETLINK)", errno);
 
   struct {
     nlmsghdr header;
@@ -155,7 +138,7 @@ Status DumpOnce(uint16_t type, unsigned char family, uint32_t seq,
 
   sockaddr_nl kernel{};
   kernel.nl_family = AF_NETLINK;
-  if (sendto(sock.fd(), &request, request.header.nlmsg_len, 0,
+  if (sendto(sock.get(), &request, request.header.nlmsg_len, 0,
              reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0) {
     return Status::FromErrno("sendto(NETLINK_ROUTE)", errno);
   }
@@ -171,7 +154,7 @@ Status DumpOnce(uint16_t type, unsigned char family, uint32_t seq,
     msg.msg_namelen = sizeof from;
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
-    ssize_t got = recvmsg(sock.fd(), &msg, 0);
+    ssize_t got = recvmsg(sock.get(), &msg, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
       return Status::FromErrno("recvmsg(NETLINK_ROUTE)", errno);

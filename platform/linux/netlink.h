@@ -3,7 +3,7 @@
 // (neighbour lookups: a fixed body and one 4-byte address attribute), the
 // neighbour messages they and the table's events carry, and a dump of a
 // whole table (links, addresses, routes), repeated when the kernel says the
-// table changed under it.
+// table changed under it. No texts besides Status (platform/status.h).
 
 #include <linux/netlink.h>
 
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/posix/owned_fd.h"
 #include "platform/status.h"
 
 namespace platform::linux_net {
@@ -58,7 +59,6 @@ class NetlinkQuery {
 
   // Opens the socket; a query on a socket that failed to open fails.
   NetlinkQuery();
-  ~NetlinkQuery();
   NetlinkQuery(const NetlinkQuery&) = delete;
   NetlinkQuery& operator=(const NetlinkQuery&) = delete;
 
@@ -74,7 +74,7 @@ class NetlinkQuery {
   Neighbour AskNeighbour(uint32_t address, int ifindex);
 
  private:
-  int m_fd = -1;
+  posix::OwnedFd m_fd;
   uint32_t m_seq = 0;
   alignas(nlmsghdr) char m_buffer[4096];
 };
