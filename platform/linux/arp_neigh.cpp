@@ -13,8 +13,9 @@
 //
 // Width: each unresolved neighbour holds its datagram, charged to the sending
 // socket's send buffer (about 256 fit in the usual 208 KiB), so the datagrams
-// are spread over several sockets to keep about 1,000 targets unresolved,
-// under the table's hard limit (gc_thresh3), which all namespaces share.
+// are spread over several sockets to keep up to 1,000 targets unresolved,
+// within the room the table's hard limit (gc_thresh3), shared by all
+// namespaces, leaves beside everyone else's entries.
 
 #include <arpa/inet.h>
 #include <linux/netlink.h>
@@ -42,8 +43,11 @@ namespace {
 constexpr uint16_t kDiscardPort = 9;
 constexpr int kSockets = 4;
 constexpr uint32_t kMostUnresolved = 1000;
-// Left free in the table for everyone else's new entries.
-constexpr uint32_t kTableReserve = 24;
+constexpr uint32_t kFewestUnresolved = 64;
+// Left free in the table for everyone else's new entries: past the hard
+// limit the kernel can make none, and every program on the machine (and in
+// every namespace) loses its new neighbours until ours settle.
+constexpr uint32_t kTableReserve = 64;
 // The first look comes just after a new resolution's default verdict
 // (3 probes, 1 s apart); later ones every 2 s, up to a bound far past any
 // verdict, as a safety net behind our own per-target deadline.
@@ -53,6 +57,19 @@ constexpr int64_t kLastLookNs = 120'000'000'000;
 // Time for the verdict's event to arrive after the kernel's last probe.
 constexpr int64_t kVerdictMarginNs = 300'000'000;
 
+// As many unresolved at once as the table has room for beside what others
+// hold now. Failed entries of this namespace do not count: the kernel drops
+// them first when it needs room.
+uint32_t UnresolvedRoom(const linux_net::NeighbourTable& table) {
+  uint32_t failedHere = 0;
+  linux_net::DumpNeighbours([&](const linux_net::Neighbour& entry) {
+    if (entry.state == linux_net::NeighbourState::kFailed) ++failedHere;
+  });
+  const uint32_t held = table.entries > failedHere ? table.entries - failedHere : 0;
+  const uint32_t room = table.hardLimit > held + kTableReserve ? table.hardLimit - held - kTableReserve : 0;
+  return std::clamp(room, kFewestUnresolved, kMostUnresolved);
+}
+
 ArpSchedule MakeSchedule(const linux_net::NeighbourTable& table) {
   ArpSchedule schedule{
       .retries = {},
@@ -60,12 +77,10 @@ ArpSchedule MakeSchedule(const linux_net::NeighbourTable& table) {
       .giveUp = kLastLookNs + kLookEveryNs,
       .ratePerSecond = 2000,
       .burst = 8,
-      .maxPending = 64,
+      .maxPending = UnresolvedRoom(table),
       .window = 4096,
   };
   for (int64_t look = kFirstLookNs; look <= kLastLookNs; look += kLookEveryNs) schedule.retries.push_back(look);
-  if (table.hardLimit > kTableReserve + schedule.maxPending)
-    schedule.maxPending = std::min(kMostUnresolved, table.hardLimit - kTableReserve);
   return schedule;
 }
 

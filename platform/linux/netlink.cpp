@@ -110,6 +110,7 @@ const char* RequestName(uint16_t type) {
     case RTM_GETADDR: return "RTM_GETADDR";
     case RTM_GETROUTE: return "RTM_GETROUTE";
     case RTM_GETNEIGHTBL: return "RTM_GETNEIGHTBL";
+    case RTM_GETNEIGH: return "RTM_GETNEIGH";
     default: return "NETLINK_ROUTE dump";
   }
 }
@@ -230,6 +231,11 @@ int ReadTimings(const rtattr* nest, NeighbourTimings& timings) {
 }
 
 }  // namespace
+
+Status DumpNeighbours(const std::function<void(const Neighbour&)>& onEntry) {
+  // The request's ndmsg is as long as an rtmsg and starts with the family too.
+  return NetlinkDump(RTM_GETNEIGH, AF_INET, [] {}, [&](const nlmsghdr& msg) { onEntry(ParseNeighbour(&msg)); });
+}
 
 Status ReadNeighbourTable(int ifindex, NeighbourTable& table) {
   NeighbourTable read;

@@ -49,6 +49,9 @@ struct NeighbourTable {
   NeighbourTimings timings;
 };
 
+// Hands every IPv4 neighbour entry of this namespace to `onEntry`.
+Status DumpNeighbours(const std::function<void(const Neighbour&)>& onEntry);
+
 // Reads the table's limits and link `ifindex`'s timings (RTM_GETNEIGHTBL);
 // what the kernel does not say keeps its default above.
 Status ReadNeighbourTable(int ifindex, NeighbourTable& table);
