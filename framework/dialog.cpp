@@ -5,6 +5,17 @@
 
 #include "framework/dialog.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/resources.h"
+
+const tpl::DialogTemplate& CDialog::RegisteredTemplate(int id) {
+  if (const tpl::DialogTemplate* found = AfxFindDialogTemplate(id)) return *found;
+  std::fprintf(stderr, "CDialog: no template %d is registered (AfxRegisterResources)\n", id);
+  std::abort();
+}
+
 bool CDialog::OnInitDialog() {
   UpdateData(false);
   return true;

@@ -1,17 +1,18 @@
 #pragma once
-// CDialog: a window built from a template table of res/ (templates 100 and
-// 102), with its controls, the modal loop, OK/Cancel handling, the data
-// exchange with notification lock-out, the routing of control
-// notifications to the dialog's event table, and the window's own events
-// (system-menu commands, paint). The window itself lives in the backend
-// (DialogImpl); this class names no toolkit.
+// CDialog: a window built from one of the program's registered templates
+// (framework/resources.h), with its controls, the modal loop, OK/Cancel
+// handling, the data exchange with notification lock-out, the routing of
+// control notifications to the dialog's event table, and the window's own
+// events (system-menu commands, paint). The window itself lives in the
+// backend (DialogImpl); this class names no toolkit.
 
 #include <memory>
 #include <string>
 
+#include "framework/dialog_template.h"
+#include "framework/geometry.h"
+#include "framework/types.h"
 #include "framework/wnd.h"
-#include "res/resource.h"
-#include "res/templates.h"
 
 class CDialog;
 class DialogImpl;
@@ -76,7 +77,7 @@ class CDialog : public CWnd {
   // there runs OnOK or OnCancel. Called by the backend.
   void OnCommand(int id, int code);
 
-  const res::DialogTemplate& Template() const { return *m_template; }
+  const tpl::DialogTemplate& Template() const { return *m_template; }
   BaseUnits DialogUnits() const;
   DialogImpl* Impl() const { return m_impl.get(); }
 
@@ -85,7 +86,11 @@ class CDialog : public CWnd {
   virtual bool OnEvent(int id, int code);
 
  private:
-  const res::DialogTemplate* m_template;
+  // The registered template `id`; a program that registered none of that
+  // ID is at fault, which is reported and ends it.
+  static const tpl::DialogTemplate& RegisteredTemplate(int id);
+
+  const tpl::DialogTemplate* m_template;
   std::unique_ptr<DialogImpl> m_impl;
   bool m_created = false;
   int m_lockDepth = 0;

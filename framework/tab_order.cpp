@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-CWnd* NextTabStop(const res::DialogTemplate& tmpl, const DialogControls& controls, const CWnd* ctl,
+CWnd* NextTabStop(const tpl::DialogTemplate& tmpl, const DialogControls& controls, const CWnd* ctl,
                   const std::function<bool(const CWnd*)>& usable) {
   const int n = static_cast<int>(controls.size());
   int start = -1;
@@ -13,7 +13,7 @@ CWnd* NextTabStop(const res::DialogTemplate& tmpl, const DialogControls& control
   for (int step = 1; step <= n; ++step) {
     const auto i = static_cast<size_t>((start + step + n) % n);
     CWnd* control = controls[i].second.get();
-    const bool tabStop = (tmpl.controls[i].style & res::kTabStop) != 0;
+    const bool tabStop = (tmpl.controls[i].style & tpl::kTabStop) != 0;
     if (tabStop && usable(control)) return control;
   }
   return nullptr;

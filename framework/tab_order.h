@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "res/templates.h"
+#include "framework/dialog_template.h"
 
 class CWnd;
 
@@ -17,5 +17,5 @@ using DialogControls = std::vector<std::pair<int, std::unique_ptr<CWnd>>>;
 
 // The next usable tab stop after `ctl` (from the first control when `ctl`
 // is none of them); nullptr when there is none.
-CWnd* NextTabStop(const res::DialogTemplate& tmpl, const DialogControls& controls, const CWnd* ctl,
+CWnd* NextTabStop(const tpl::DialogTemplate& tmpl, const DialogControls& controls, const CWnd* ctl,
                   const std::function<bool(const CWnd*)>& usable);

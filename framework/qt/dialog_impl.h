@@ -16,7 +16,7 @@
 #include <QIcon>
 
 #include "framework/geometry.h"
-#include "res/templates.h"
+#include "framework/dialog_template.h"
 
 class CDialog;
 class CWnd;
@@ -28,7 +28,7 @@ int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidg
 class DialogImpl : public QDialog {
   Q_OBJECT
  public:
-  DialogImpl(CDialog* owner, const res::DialogTemplate& tmpl, QWidget* parent);
+  DialogImpl(CDialog* owner, const tpl::DialogTemplate& tmpl, QWidget* parent);
   ~DialogImpl() override;
 
   CDialog* Owner() const { return m_owner; }
@@ -57,11 +57,11 @@ class DialogImpl : public QDialog {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  QWidget* CreateWidget(const res::ControlTemplate& ctl);
-  std::unique_ptr<CWnd> WrapControl(const res::ControlTemplate& ctl, QWidget* w);
+  QWidget* CreateWidget(const tpl::ControlTemplate& ctl);
+  std::unique_ptr<CWnd> WrapControl(const tpl::ControlTemplate& ctl, QWidget* w);
 
   CDialog* m_owner;
-  const res::DialogTemplate& m_template;
+  const tpl::DialogTemplate& m_template;
   BaseUnits m_baseUnits{};
   std::vector<std::pair<int, std::unique_ptr<CWnd>>> m_controls;  // template order, all rows
   std::vector<std::pair<unsigned, QString>> m_systemMenu;

@@ -11,8 +11,7 @@
 #include "framework/qt/dialog_impl.h"
 #include "framework/qt/qt_backend.h"
 
-CDialog::CDialog(int templateId, CWnd* pParent) : m_template(res::FindDialogTemplate(templateId)) {
-  Q_ASSERT(m_template != nullptr);
+CDialog::CDialog(int templateId, CWnd* pParent) : m_template(&RegisteredTemplate(templateId)) {
   m_impl = std::make_unique<DialogImpl>(this, *m_template, pParent ? QtWidget(pParent) : nullptr);
   m_hWnd = ToHandle(m_impl.get());
 }

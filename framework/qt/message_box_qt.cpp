@@ -16,9 +16,8 @@
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/dialog_impl.h"
 #include "framework/qt/qt_backend.h"
+#include "framework/resources.h"
 #include "framework/wnd.h"
-#include "res/resource.h"
-#include "res/strings936.h"
 
 namespace {
 
@@ -88,17 +87,18 @@ int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidg
     default: box.setIcon(QMessageBox::NoIcon); break;
   }
   // Button texts as the program's own language writes them.
+  const AppResources& texts = AfxResources();
   switch (call.buttons()) {
     case MB_OKCANCEL:
-      box.addButton(FromCp936(res::str::kOkButton), QMessageBox::AcceptRole);
-      box.setEscapeButton(box.addButton(FromCp936(res::str::kCancelButton), QMessageBox::RejectRole));
+      box.addButton(FromCp936(texts.okButton), QMessageBox::AcceptRole);
+      box.setEscapeButton(box.addButton(FromCp936(texts.cancelButton), QMessageBox::RejectRole));
       break;
     case MB_YESNO:
-      box.addButton(FromCp936(res::str::kYesButton), QMessageBox::YesRole);
-      box.addButton(FromCp936(res::str::kNoButton), QMessageBox::NoRole);
+      box.addButton(FromCp936(texts.yesButton), QMessageBox::YesRole);
+      box.addButton(FromCp936(texts.noButton), QMessageBox::NoRole);
       break;
     default:
-      box.setEscapeButton(box.addButton(FromCp936(res::str::kOkButton), QMessageBox::AcceptRole));
+      box.setEscapeButton(box.addButton(FromCp936(texts.okButton), QMessageBox::AcceptRole));
       break;
   }
   box.exec();

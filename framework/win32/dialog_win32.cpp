@@ -74,10 +74,10 @@ RECT CentringArea(HWND hwnd) {
 
 DWORD WindowStyle(unsigned style) {
   DWORD ws = DS_SETFONT;
-  if (style & res::kWsCaption) ws |= WS_CAPTION;
-  if (style & res::kWsSysMenu) ws |= WS_SYSMENU;
-  if (style & res::kWsMinimizeBox) ws |= WS_MINIMIZEBOX;
-  if (style & res::kWsModalFrame) ws |= DS_MODALFRAME;
+  if (style & tpl::kWsCaption) ws |= WS_CAPTION;
+  if (style & tpl::kWsSysMenu) ws |= WS_SYSMENU;
+  if (style & tpl::kWsMinimizeBox) ws |= WS_MINIMIZEBOX;
+  if (style & tpl::kWsModalFrame) ws |= DS_MODALFRAME;
   // Every dialog is a pop-up; hidden until shown or revealed.
   return ws | WS_POPUP;
 }
@@ -88,33 +88,33 @@ struct ControlClass {
   DWORD style;
 };
 
-ControlClass ClassOf(const res::ControlTemplate& ctl) {
+ControlClass ClassOf(const tpl::ControlTemplate& ctl) {
   const unsigned s = ctl.style;
   switch (ctl.kind) {
-    case res::ControlKind::GroupBox: return {0x0080, nullptr, BS_GROUPBOX};
-    case res::ControlKind::Button: return {0x0080, nullptr, DWORD((s & res::kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
-    case res::ControlKind::Edit: {
+    case tpl::ControlKind::GroupBox: return {0x0080, nullptr, BS_GROUPBOX};
+    case tpl::ControlKind::Button: return {0x0080, nullptr, DWORD((s & tpl::kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
+    case tpl::ControlKind::Edit: {
       DWORD es = ES_LEFT;
-      if (s & res::kReadOnly) es |= ES_READONLY;
-      if (s & res::kUpperCase) es |= ES_UPPERCASE;
-      if (s & res::kAutoHScroll) es |= ES_AUTOHSCROLL;
+      if (s & tpl::kReadOnly) es |= ES_READONLY;
+      if (s & tpl::kUpperCase) es |= ES_UPPERCASE;
+      if (s & tpl::kAutoHScroll) es |= ES_AUTOHSCROLL;
       return {0x0081, nullptr, es};
     }
-    case res::ControlKind::Label: return {0x0082, nullptr, DWORD(SS_LEFT | ((s & res::kNoPrefix) ? SS_NOPREFIX : 0))};
-    case res::ControlKind::Icon: return {0x0082, nullptr, SS_ICON};
-    case res::ControlKind::ComboBox: {
+    case tpl::ControlKind::Label: return {0x0082, nullptr, DWORD(SS_LEFT | ((s & tpl::kNoPrefix) ? SS_NOPREFIX : 0))};
+    case tpl::ControlKind::Icon: return {0x0082, nullptr, SS_ICON};
+    case tpl::ControlKind::ComboBox: {
       DWORD cbs = 0;
-      if (s & res::kDropDownList) cbs |= CBS_DROPDOWNLIST;
-      if (s & res::kSorted) cbs |= CBS_SORT;
+      if (s & tpl::kDropDownList) cbs |= CBS_DROPDOWNLIST;
+      if (s & tpl::kSorted) cbs |= CBS_SORT;
       return {0x0085, nullptr, cbs};
     }
-    case res::ControlKind::ListView: {
+    case tpl::ControlKind::ListView: {
       // Owner data: the control keeps no rows of its own, so a full /16
       // (65,534 rows) costs little memory and inserts stay cheap.
       DWORD lvs = LVS_OWNERDATA;
-      if (s & res::kReport) lvs |= LVS_REPORT;
-      if (s & res::kSingleSel) lvs |= LVS_SINGLESEL;
-      if (s & res::kLeft) lvs |= LVS_ALIGNLEFT;
+      if (s & tpl::kReport) lvs |= LVS_REPORT;
+      if (s & tpl::kSingleSel) lvs |= LVS_SINGLESEL;
+      if (s & tpl::kLeft) lvs |= LVS_ALIGNLEFT;
       return {0, WC_LISTVIEWW, lvs};
     }
   }
@@ -123,20 +123,20 @@ ControlClass ClassOf(const res::ControlTemplate& ctl) {
 
 DWORD CommonStyle(unsigned s) {
   DWORD ws = WS_CHILD | WS_VISIBLE;
-  if (s & res::kTabStop) ws |= WS_TABSTOP;
-  if (s & res::kGroup) ws |= WS_GROUP;
-  if (s & res::kDisabled) ws |= WS_DISABLED;
-  if (s & res::kBorder) ws |= WS_BORDER;
-  if (s & res::kVScroll) ws |= WS_VSCROLL;
+  if (s & tpl::kTabStop) ws |= WS_TABSTOP;
+  if (s & tpl::kGroup) ws |= WS_GROUP;
+  if (s & tpl::kDisabled) ws |= WS_DISABLED;
+  if (s & tpl::kBorder) ws |= WS_BORDER;
+  if (s & tpl::kVScroll) ws |= WS_VSCROLL;
   return ws;
 }
 
-std::unique_ptr<CWnd> Wrap(res::ControlKind kind, HWND hwnd) {
+std::unique_ptr<CWnd> Wrap(tpl::ControlKind kind, HWND hwnd) {
   switch (kind) {
-    case res::ControlKind::Button: return std::make_unique<CButton>(ToHandle(hwnd));
-    case res::ControlKind::Edit: return std::make_unique<CEdit>(ToHandle(hwnd));
-    case res::ControlKind::ComboBox: return std::make_unique<CComboBox>(ToHandle(hwnd));
-    case res::ControlKind::ListView: return std::make_unique<CListCtrl>(ToHandle(hwnd));
+    case tpl::ControlKind::Button: return std::make_unique<CButton>(ToHandle(hwnd));
+    case tpl::ControlKind::Edit: return std::make_unique<CEdit>(ToHandle(hwnd));
+    case tpl::ControlKind::ComboBox: return std::make_unique<CComboBox>(ToHandle(hwnd));
+    case tpl::ControlKind::ListView: return std::make_unique<CListCtrl>(ToHandle(hwnd));
     default: return std::make_unique<CWnd>(ToHandle(hwnd));
   }
 }
@@ -188,7 +188,7 @@ std::vector<WORD> DialogImpl::BuildTemplate() const {
   t.Word(1);       // dlgVer
   t.Word(0xFFFF);  // signature: the extended form
   t.Dword(0);      // helpID
-  t.Dword((m_template.style & res::kWsAppWindow) ? WS_EX_APPWINDOW : 0);
+  t.Dword((m_template.style & tpl::kWsAppWindow) ? WS_EX_APPWINDOW : 0);
   t.Dword(WindowStyle(m_template.style));
   t.Word(static_cast<WORD>(m_template.controls.size()));
   t.Short(0);
@@ -202,7 +202,7 @@ std::vector<WORD> DialogImpl::BuildTemplate() const {
   t.Word(FW_NORMAL);
   t.Word(MAKEWORD(FALSE, DEFAULT_CHARSET));  // italic, charset 1
   t.Text(Wide936(m_template.fontFace));
-  for (const res::ControlTemplate& ctl : m_template.controls) {
+  for (const tpl::ControlTemplate& ctl : m_template.controls) {
     t.AlignDword();
     const ControlClass cls = ClassOf(ctl);
     t.Dword(0);  // helpID
@@ -219,7 +219,7 @@ std::vector<WORD> DialogImpl::BuildTemplate() const {
     } else {
       t.Text(cls.name);
     }
-    if (ctl.kind == res::ControlKind::Icon) {
+    if (ctl.kind == tpl::ControlKind::Icon) {
       // The icon resource by number: the dialog manager loads it.
       t.Word(0xFFFF);
       t.Word(static_cast<WORD>(std::stoi(ctl.text)));
@@ -243,9 +243,9 @@ void DialogImpl::Attach(HWND hwnd) {
   m_controlWindows.clear();
   m_lists.clear();
   HWND child = GetWindow(hwnd, GW_CHILD);
-  for (const res::ControlTemplate& ctl : m_template.controls) {
+  for (const tpl::ControlTemplate& ctl : m_template.controls) {
     if (!child) break;
-    if (ctl.kind == res::ControlKind::ListView) {
+    if (ctl.kind == tpl::ControlKind::ListView) {
       const DWORD fullRowGrid = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
       SendMessageW(child, LVM_SETEXTENDEDLISTVIEWSTYLE, fullRowGrid, fullRowGrid);
       m_lists[child];
@@ -386,7 +386,7 @@ INT_PTR CALLBACK DialogImpl::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
 
 // ---- CDialog ----
 
-CDialog::CDialog(int templateId, CWnd* pParent) : m_template(res::FindDialogTemplate(templateId)) {
+CDialog::CDialog(int templateId, CWnd* pParent) : m_template(&RegisteredTemplate(templateId)) {
   m_impl = std::make_unique<DialogImpl>(this, *m_template, pParent);
 }
 

@@ -81,7 +81,7 @@ int ShowMessageBox(CWnd* owner, HWND ownerHwnd, const std::string& text936, unsi
 // its controls in template order, the modal state and its tooltips.
 class DialogImpl {
  public:
-  DialogImpl(CDialog* owner, const res::DialogTemplate& tmpl, CWnd* parent)
+  DialogImpl(CDialog* owner, const tpl::DialogTemplate& tmpl, CWnd* parent)
       : m_owner(owner), m_template(tmpl), m_parent(parent) {}
 
   CDialog* Owner() const { return m_owner; }
@@ -124,7 +124,7 @@ class DialogImpl {
 
  private:
   CDialog* m_owner;
-  const res::DialogTemplate& m_template;
+  const tpl::DialogTemplate& m_template;
   CWnd* m_parent;
   HWND m_hwnd = nullptr;
   HWND m_tooltip = nullptr;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "framework/qt/qt_backend.h"
+#include "framework/resources.h"
 #include "res/resource.h"
 #include "res/strings936.h"
 #include "tests/dialog/main_window_fixture.h"
@@ -65,7 +66,7 @@ TEST(UiThreadTest, StopBeforeStartSkipsTheOperationAndNeverDeadlocks) {
 }
 
 TEST(DialogFontTest, ResolvesToCjkFontWithExpectedBaseUnits) {
-  const QFont font = DialogFont(*res::FindDialogTemplate(IDD_TOLVANE_DIALOG));
+  const QFont font = DialogFont(*AfxFindDialogTemplate(IDD_TOLVANE_DIALOG));
   const QFontInfo info(font);
   // A missing CJK font would render boxes and fail nothing else.
   EXPECT_TRUE(info.family().contains("UMing") || info.family().contains("SimSun")) << info.family().toStdString();
