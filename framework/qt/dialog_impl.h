@@ -21,10 +21,6 @@
 class CDialog;
 class CWnd;
 
-// A real or observed message box owned by `owner`; a real one sits over
-// `parent` when given (message_box_qt.cpp).
-int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidget* parent = nullptr);
-
 class DialogImpl : public QDialog {
   Q_OBJECT
  public:

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "framework/dialog.h"
+#include "framework/message_box.h"
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/dialog_impl.h"
 #include "framework/qt/qt_backend.h"
@@ -43,7 +44,9 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* ctl) const { return m_impl->NextTabStop(c
 
 CWnd* CDialog::GetFocus() const { return m_impl->ControlOf(QApplication::focusWidget()); }
 
-int CDialog::MessageBox(const std::string& text936, unsigned type) { return ShowMessageBox(this, text936, type); }
+int CDialog::MessageBox(const std::string& text936, unsigned type) {
+  return ShowMessageBox(this, GetSafeHwnd(), text936, type);
+}
 
 void CDialog::AppendSystemMenuItem(unsigned id, const std::string& text936) {
   m_impl->AddSystemMenuItem(id, FromCp936(text936));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "framework/message_box.h"
 #include "framework/tab_order.h"
 
 namespace {
@@ -467,7 +468,7 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* ctl) const { return m_impl->NextTabStop(c
 CWnd* CDialog::GetFocus() const { return m_impl->ControlOf(::GetFocus()); }
 
 int CDialog::MessageBox(const std::string& text936, unsigned type) {
-  return ShowMessageBox(this, m_impl->Window(), text936, type);
+  return ShowMessageBox(this, GetSafeHwnd(), text936, type);
 }
 
 void CDialog::AppendSystemMenuItem(unsigned id, const std::string& text936) {

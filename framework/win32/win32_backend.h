@@ -52,6 +52,7 @@
 
 inline HWND Hwnd(const CWnd* wnd) { return wnd ? reinterpret_cast<HWND>(wnd->GetSafeHwnd()) : nullptr; }
 inline WindowHandle* ToHandle(HWND hwnd) { return reinterpret_cast<WindowHandle*>(hwnd); }
+inline HWND FromHandle(WindowHandle* h) { return reinterpret_cast<HWND>(h); }
 
 // Code page 936 bytes <-> UTF-16, the one conversion at the window boundary.
 std::wstring Wide936(std::string_view bytes936);
@@ -73,9 +74,6 @@ WinHICON LoadIconImage(int id, int size);
 // The hidden window that runs hand-offs from workers; made on the UI thread
 // by CWinApp::Run or the first dialog (ui_thread_win32.cpp).
 void EnsureUiThreadWindow();
-
-// A real or observed message box owned by `owner`, shown over `ownerHwnd`.
-int ShowMessageBox(CWnd* owner, HWND ownerHwnd, const std::string& text936, unsigned type);
 
 // The window state of a CDialog: its template built for the dialog manager,
 // its controls in template order, the modal state and its tooltips.

@@ -1,0 +1,25 @@
+#pragma once
+// What each backend implements beneath the framework's portable halves:
+// a few primitives on its windows, named by their opaque handles. The rules
+// above them (the message boxes' defaults and owners, ...) are written once
+// in framework/; framework/qt/ and framework/win32/ hold only the calls.
+// Internal to the framework.
+
+struct MessageBoxCall;
+struct WindowHandle;
+class CDialog;
+
+namespace backend {
+
+// ---- Message boxes (message_box.cpp) ----
+
+// Shows a real box of call.type over the window `over`, captioned and
+// worded as the call says; returns the answer (IDOK, IDCANCEL, IDYES, IDNO).
+int ShowBox(const MessageBoxCall& call, WindowHandle* over);
+// The window a box of `main` belongs over: the last active pop-up of the
+// main window (a dialog or a box over it), else `main` itself.
+WindowHandle* LastActivePopup(WindowHandle* main);
+// The framework dialog whose window `w` is, or nullptr.
+CDialog* DialogOf(WindowHandle* w);
+
+}  // namespace backend
