@@ -1,9 +1,10 @@
 #pragma once
 // What each backend implements beneath the framework's portable halves:
 // a few primitives on its windows, named by their opaque handles. The rules
-// above them (the message boxes' defaults and owners, ...) are written once
-// in framework/; framework/qt/ and framework/win32/ hold only the calls.
-// Internal to the framework.
+// above them (the message boxes' defaults and owners, the control list, the
+// dialog's own one-line members) are written once in framework/;
+// framework/qt/ and framework/win32/ hold only the calls. Internal to the
+// framework.
 
 struct MessageBoxCall;
 struct WindowHandle;
@@ -21,5 +22,16 @@ int ShowBox(const MessageBoxCall& call, WindowHandle* over);
 WindowHandle* LastActivePopup(WindowHandle* main);
 // The framework dialog whose window `w` is, or nullptr.
 CDialog* DialogOf(WindowHandle* w);
+
+// ---- The control list and the dialog (control_list.cpp, dialog.cpp) ----
+
+// The window `w` belongs to: its parent, or a top-level window's owner;
+// nullptr for none.
+WindowHandle* ParentOf(WindowHandle* w);
+// The window holding the keyboard focus, or nullptr.
+WindowHandle* FocusWindow();
+// Whether Tab can move to the control `w`: enabled and not hidden itself
+// (the controls of a dialog not shown yet still count).
+bool IsUsableTabStop(WindowHandle* w);
 
 }  // namespace backend

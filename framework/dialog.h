@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/control_list.h"
 #include "framework/dialog_template.h"
 #include "framework/geometry.h"
 #include "framework/types.h"
@@ -90,8 +91,14 @@ class CDialog : public CWnd {
   // ID is at fault, which is reported and ends it.
   static const tpl::DialogTemplate& RegisteredTemplate(int id);
 
+  // The backend's window makes the controls and measures the units.
+  friend class DialogImpl;
+
   const tpl::DialogTemplate* m_template;
   std::unique_ptr<DialogImpl> m_impl;
+  // After the window: the control objects go before the window they name.
+  ControlList m_controls;
+  BaseUnits m_units{};
   bool m_created = false;
   int m_lockDepth = 0;
 };

@@ -20,7 +20,6 @@
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/qt_backend.h"
 #include "framework/qt/widgets.h"
-#include "framework/tab_order.h"
 
 DialogImpl::DialogImpl(CDialog* owner, const tpl::DialogTemplate& tmpl, QWidget* parent)
     : QDialog(parent), m_owner(owner), m_template(tmpl) {
@@ -32,12 +31,9 @@ DialogImpl::DialogImpl(CDialog* owner, const tpl::DialogTemplate& tmpl, QWidget*
   setWindowFlags(flags);
   setWindowTitle(FromCp936(tmpl.caption));
   setFont(DialogFont(tmpl));
-  m_baseUnits = DialogBaseUnits(font());
-  setFixedSize(MulDiv(tmpl.cx, m_baseUnits.x, 4), MulDiv(tmpl.cy, m_baseUnits.y, 8));
+  m_owner->m_units = DialogBaseUnits(font());
+  setFixedSize(MulDiv(tmpl.cx, m_owner->m_units.x, 4), MulDiv(tmpl.cy, m_owner->m_units.y, 8));
 }
-
-// The control objects go first: their handles name widgets that go with this one.
-DialogImpl::~DialogImpl() { m_controls.clear(); }
 
 void DialogImpl::CreateControls() {
   QWidget* previousTabStop = nullptr;
@@ -48,36 +44,37 @@ void DialogImpl::CreateControls() {
       if (previousTabStop) QWidget::setTabOrder(previousTabStop, w);
       previousTabStop = w;
     }
-    m_controls.emplace_back(ctl.id, WrapControl(ctl, w));
+    m_owner->m_controls.Add(ctl, ToHandle(w));
+    ConnectNotifications(ctl, w);
   }
 }
 
-// Each control kind gets its CWnd class, and its notifications go to the dialog.
-std::unique_ptr<CWnd> DialogImpl::WrapControl(const tpl::ControlTemplate& ctl, QWidget* w) {
+void DialogImpl::ConnectNotifications(const tpl::ControlTemplate& ctl, QWidget* w) {
   const int id = ctl.id;
   const auto raise = [this, id](int code) { return [this, id, code] { m_owner->OnCommand(id, code); }; };
   switch (ctl.kind) {
     case tpl::ControlKind::Button:
       connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, raise(BN_CLICKED));
-      return std::make_unique<CButton>(ToHandle(w));
+      break;
     case tpl::ControlKind::Edit:
       connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, raise(EN_CHANGE));
-      return std::make_unique<CEdit>(ToHandle(w));
+      break;
     case tpl::ControlKind::ComboBox:
       connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, raise(CBN_SELCHANGE));
-      return std::make_unique<CComboBox>(ToHandle(w));
+      break;
     case tpl::ControlKind::ListView:
       connect(static_cast<ListWidget*>(w), &ListWidget::SelectionChanged, this, raise(LVN_ITEMCHANGED));
-      return std::make_unique<CListCtrl>(ToHandle(w));
+      break;
     default:
-      return std::make_unique<CWnd>(ToHandle(w));
+      break;  // labels, group boxes and icons raise nothing
   }
 }
 
 QWidget* DialogImpl::CreateWidget(const tpl::ControlTemplate& ctl) {
   const QString text = FromCp936(ctl.text);
-  const QRect rect(MulDiv(ctl.x, m_baseUnits.x, 4), MulDiv(ctl.y, m_baseUnits.y, 8),
-                   MulDiv(ctl.cx, m_baseUnits.x, 4), MulDiv(ctl.cy, m_baseUnits.y, 8));
+  const BaseUnits units = m_owner->DialogUnits();
+  const QRect rect(MulDiv(ctl.x, units.x, 4), MulDiv(ctl.y, units.y, 8), MulDiv(ctl.cx, units.x, 4),
+                   MulDiv(ctl.cy, units.y, 8));
   const Qt::FocusPolicy focus = (ctl.style & tpl::kTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
   QWidget* w = nullptr;
   switch (ctl.kind) {
@@ -90,8 +87,8 @@ QWidget* DialogImpl::CreateWidget(const tpl::ControlTemplate& ctl) {
           "QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
           " left: %2px; padding: 0px 1px; }")
-                           .arg(m_baseUnits.y / 2)
-                           .arg(m_baseUnits.x));
+                           .arg(units.y / 2)
+                           .arg(units.x));
       break;
     }
     case tpl::ControlKind::Label: {
@@ -153,24 +150,9 @@ QWidget* DialogImpl::CreateWidget(const tpl::ControlTemplate& ctl) {
   return w;
 }
 
-CWnd* DialogImpl::Control(int id) const {
-  for (const auto& [ctlId, control] : m_controls)
-    if (ctlId == id) return control.get();
-  return nullptr;
-}
-
 CWnd* DialogImpl::ControlOf(const QWidget* w) const {
-  while (w && w->parentWidget() != this) w = w->parentWidget();
-  for (const auto& [ctlId, control] : m_controls)
-    if (w && QtWidget(control.get()) == w) return control.get();
-  return nullptr;
-}
-
-CWnd* DialogImpl::NextTabStop(const CWnd* ctl) const {
-  return ::NextTabStop(m_template, m_controls, ctl, [](const CWnd* control) {
-    const QWidget* w = QtWidget(control);
-    return w->isEnabled() && !w->isHidden();
-  });
+  // A handle names a widget and changes none of it.
+  return m_owner->m_controls.ControlOf(m_owner->GetSafeHwnd(), ToHandle(const_cast<QWidget*>(w)));
 }
 
 // Qt's closing paths, routed to OnOK / OnCancel, and every end to EndDialog.

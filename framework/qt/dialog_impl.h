@@ -7,15 +7,13 @@
 // CDialog::OnPaint while minimised, and grows the window from its centre
 // for AnimateWindow.
 
-#include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include <QDialog>
 #include <QIcon>
+#include <QString>
 
-#include "framework/geometry.h"
 #include "framework/dialog_template.h"
 
 class CDialog;
@@ -25,17 +23,13 @@ class DialogImpl : public QDialog {
   Q_OBJECT
  public:
   DialogImpl(CDialog* owner, const tpl::DialogTemplate& tmpl, QWidget* parent);
-  ~DialogImpl() override;
 
   CDialog* Owner() const { return m_owner; }
-  BaseUnits Units() const { return m_baseUnits; }
 
   // The controls of the template, made once, in template order.
   void CreateControls();
-  CWnd* Control(int id) const;
   // The control whose widget is w or holds w (a list's viewport), or nullptr.
   CWnd* ControlOf(const QWidget* w) const;
-  CWnd* NextTabStop(const CWnd* ctl) const;
 
   void AddSystemMenuItem(unsigned id, const QString& text);
   void SetIconImages(const QIcon& icon);
@@ -54,12 +48,11 @@ class DialogImpl : public QDialog {
 
  private:
   QWidget* CreateWidget(const tpl::ControlTemplate& ctl);
-  std::unique_ptr<CWnd> WrapControl(const tpl::ControlTemplate& ctl, QWidget* w);
+  // Raises the control's notifications to the dialog, by its kind.
+  void ConnectNotifications(const tpl::ControlTemplate& ctl, QWidget* w);
 
   CDialog* m_owner;
   const tpl::DialogTemplate& m_template;
-  BaseUnits m_baseUnits{};
-  std::vector<std::pair<int, std::unique_ptr<CWnd>>> m_controls;  // template order, all rows
   std::vector<std::pair<unsigned, QString>> m_systemMenu;
   QIcon m_icon;
 };

@@ -1,13 +1,11 @@
 // CDialog's members that need the window: making it from its template, the
-// modal loop, ending it, finding its controls and the focus, its message
-// boxes, system menu, icon, placement and reveal.
+// modal loop, ending it, its system menu, icon, placement and reveal.
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "framework/dialog.h"
-#include "framework/message_box.h"
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/dialog_impl.h"
 #include "framework/qt/qt_backend.h"
@@ -36,18 +34,6 @@ int CDialog::DoModal() {
 
 void CDialog::EndDialog(int result) { m_impl->Finish(result); }
 
-BaseUnits CDialog::DialogUnits() const { return m_impl->Units(); }
-
-CWnd* CDialog::GetDlgItem(int id) const { return id == IDC_STATIC ? nullptr : m_impl->Control(id); }
-
-CWnd* CDialog::GetNextDlgTabItem(CWnd* ctl) const { return m_impl->NextTabStop(ctl); }
-
-CWnd* CDialog::GetFocus() const { return m_impl->ControlOf(QApplication::focusWidget()); }
-
-int CDialog::MessageBox(const std::string& text936, unsigned type) {
-  return ShowMessageBox(this, GetSafeHwnd(), text936, type);
-}
-
 void CDialog::AppendSystemMenuItem(unsigned id, const std::string& text936) {
   m_impl->AddSystemMenuItem(id, FromCp936(text936));
 }
@@ -60,8 +46,6 @@ void CDialog::OnSysCommand(unsigned nID, long /*lParam*/) {
     default: return;  // moving and sizing belong to the window manager
   }
 }
-
-void CDialog::OnPaint() {}
 
 void CDialog::SetIcon(HICON icon) { m_impl->SetIconImages(LoadIconResource(icon)); }
 

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-#include "framework/message_box.h"
-#include "framework/tab_order.h"
 
 namespace {
 
@@ -132,16 +130,6 @@ DWORD CommonStyle(unsigned s) {
   return ws;
 }
 
-std::unique_ptr<CWnd> Wrap(tpl::ControlKind kind, HWND hwnd) {
-  switch (kind) {
-    case tpl::ControlKind::Button: return std::make_unique<CButton>(ToHandle(hwnd));
-    case tpl::ControlKind::Edit: return std::make_unique<CEdit>(ToHandle(hwnd));
-    case tpl::ControlKind::ComboBox: return std::make_unique<CComboBox>(ToHandle(hwnd));
-    case tpl::ControlKind::ListView: return std::make_unique<CListCtrl>(ToHandle(hwnd));
-    default: return std::make_unique<CWnd>(ToHandle(hwnd));
-  }
-}
-
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 // LVN_GETDISPINFOW: a cell's text, copied into the control's buffer.
@@ -237,11 +225,11 @@ void DialogImpl::Attach(HWND hwnd) {
   m_owner->m_hWnd = ToHandle(hwnd);
   RECT units{0, 0, 4, 8};
   MapDialogRect(hwnd, &units);
-  m_units = {units.right, units.bottom};
+  m_owner->m_units = {units.right, units.bottom};
 
   // The dialog manager makes the children in template order, first on top.
-  m_controls.clear();
-  m_controlWindows.clear();
+  ControlList& controls = m_owner->m_controls;
+  controls.Clear();
   m_lists.clear();
   HWND child = GetWindow(hwnd, GW_CHILD);
   for (const tpl::ControlTemplate& ctl : m_template.controls) {
@@ -251,33 +239,9 @@ void DialogImpl::Attach(HWND hwnd) {
       SendMessageW(child, LVM_SETEXTENDEDLISTVIEWSTYLE, fullRowGrid, fullRowGrid);
       m_lists[child];
     }
-    m_controls.emplace_back(ctl.id, Wrap(ctl.kind, child));
-    m_controlWindows.push_back(child);
+    controls.Add(ctl, ToHandle(child));
     child = GetWindow(child, GW_HWNDNEXT);
   }
-}
-
-CWnd* DialogImpl::Control(int id) const {
-  for (const auto& [ctlId, control] : m_controls)
-    if (ctlId == id) return control.get();
-  return nullptr;
-}
-
-CWnd* DialogImpl::ControlOf(HWND hwnd) const {
-  // A control's own children (a combo box's list) count as the control.
-  while (hwnd && GetParent(hwnd) != m_hwnd) hwnd = GetParent(hwnd);
-  for (const auto& [ctlId, control] : m_controls)
-    if (hwnd && Hwnd(control.get()) == hwnd) return control.get();
-  return nullptr;
-}
-
-CWnd* DialogImpl::NextTabStop(const CWnd* ctl) const {
-  return ::NextTabStop(m_template, m_controls, ctl, [](const CWnd* control) {
-    const HWND w = Hwnd(control);
-    // The window's own visible bit: a dialog not shown yet still has its tab stops.
-    const bool shown = (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0;
-    return IsWindowEnabled(w) && shown;
-  });
 }
 
 void DialogImpl::SetToolTip(HWND control, const std::wstring& text) {
@@ -459,18 +423,6 @@ void CDialog::EndDialog(int result) {
   if (!m_impl->m_ownLoop) ::ShowWindow(hwnd, SW_HIDE);
 }
 
-BaseUnits CDialog::DialogUnits() const { return m_impl->m_units; }
-
-CWnd* CDialog::GetDlgItem(int id) const { return id == IDC_STATIC ? nullptr : m_impl->Control(id); }
-
-CWnd* CDialog::GetNextDlgTabItem(CWnd* ctl) const { return m_impl->NextTabStop(ctl); }
-
-CWnd* CDialog::GetFocus() const { return m_impl->ControlOf(::GetFocus()); }
-
-int CDialog::MessageBox(const std::string& text936, unsigned type) {
-  return ShowMessageBox(this, GetSafeHwnd(), text936, type);
-}
-
 void CDialog::AppendSystemMenuItem(unsigned id, const std::string& text936) {
   const HMENU menu = GetSystemMenu(m_impl->Window(), FALSE);
   if (!menu) return;
@@ -482,8 +434,6 @@ void CDialog::OnSysCommand(unsigned nID, long lParam) {
   // Minimise, restore, close, move and the menu itself: the system's own.
   DefWindowProcW(m_impl->Window(), WM_SYSCOMMAND, nID, lParam);
 }
-
-void CDialog::OnPaint() {}
 
 void CDialog::SetIcon(HICON icon) {
   m_impl->m_iconId = icon;

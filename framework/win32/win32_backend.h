@@ -76,7 +76,8 @@ WinHICON LoadIconImage(int id, int size);
 void EnsureUiThreadWindow();
 
 // The window state of a CDialog: its template built for the dialog manager,
-// its controls in template order, the modal state and its tooltips.
+// the modal state, the rows of its lists and its tooltips. The control
+// objects are the CDialog's own (framework/control_list.h).
 class DialogImpl {
  public:
   DialogImpl(CDialog* owner, const tpl::DialogTemplate& tmpl, CWnd* parent)
@@ -89,9 +90,6 @@ class DialogImpl {
   std::vector<WORD> BuildTemplate() const;
   // WM_INITDIALOG: wraps every control, in template order.
   void Attach(HWND hwnd);
-  CWnd* Control(int id) const;
-  CWnd* ControlOf(HWND hwnd) const;
-  CWnd* NextTabStop(const CWnd* ctl) const;
 
   // What the backend keeps of each list view, an owner-data list: its rows
   // (code page 936 bytes per column), from which the control asks for what
@@ -118,7 +116,6 @@ class DialogImpl {
   int m_result = 0;
   int m_iconId = 0;
   int m_menuItems = 0;      // items added to the system menu
-  BaseUnits m_units{};
 
  private:
   CDialog* m_owner;
@@ -126,8 +123,6 @@ class DialogImpl {
   CWnd* m_parent;
   HWND m_hwnd = nullptr;
   HWND m_tooltip = nullptr;
-  std::vector<std::pair<int, std::unique_ptr<CWnd>>> m_controls;  // template order, all rows
-  std::vector<HWND> m_controlWindows;
   std::map<HWND, std::wstring> m_tips;
   std::map<HWND, ListState> m_lists;
 };
