@@ -2,9 +2,11 @@
 // What each backend implements beneath the framework's portable halves:
 // a few primitives on its windows, named by their opaque handles. The rules
 // above them (the message boxes' defaults and owners, the control list, the
-// dialog's own one-line members) are written once in framework/;
+// dialog's own one-line members, centring) are written once in framework/;
 // framework/qt/ and framework/win32/ hold only the calls. Internal to the
 // framework.
+
+#include "framework/geometry.h"
 
 struct MessageBoxCall;
 struct WindowHandle;
@@ -33,5 +35,15 @@ WindowHandle* FocusWindow();
 // Whether Tab can move to the control `w`: enabled and not hidden itself
 // (the controls of a dialog not shown yet still count).
 bool IsUsableTabStop(WindowHandle* w);
+
+// ---- Centring (centring.cpp) ----
+// Rectangles are in screen pixels; a top-level window's is its frame's.
+
+CRect WindowRect(WindowHandle* w);
+// The work area (the screen less panels and task bars) of the monitor
+// nearest to the window `w`.
+CRect WorkAreaNear(WindowHandle* w);
+// Puts the top-level window's frame with its top-left corner at (x, y).
+void MoveWindowTo(WindowHandle* w, int x, int y);
 
 }  // namespace backend

@@ -1,8 +1,9 @@
 // The toolkit-free half of CDialog: finding its template, its controls and
-// its focus, its message boxes, the default OK/Cancel/init handling, the
-// data exchange with its notification lock-out, and the routing of control
-// notifications to the event table. The window and its controls are made by
-// the backend (DialogImpl in framework/qt/ or framework/win32/).
+// its focus, its message boxes, its placement, the default OK/Cancel/init
+// handling, the data exchange with its notification lock-out, and the
+// routing of control notifications to the event table. The window and its
+// controls are made by the backend (DialogImpl in framework/qt/ or
+// framework/win32/).
 
 #include "framework/dialog.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "framework/backend.h"
+#include "framework/centring.h"
 #include "framework/message_box.h"
 #include "framework/resources.h"
 
@@ -32,6 +34,16 @@ int CDialog::MessageBox(const std::string& text936, unsigned type) {
 }
 
 void CDialog::OnPaint() {}
+
+void CDialog::CenterWindow() { CentreWindow(GetSafeHwnd()); }
+
+bool CDialog::InitDialog() {
+  const CRect before = backend::WindowRect(GetSafeHwnd());
+  const bool focusFirst = OnInitDialog();
+  // As dialogs do on Windows: one that did not place itself opens centred.
+  if (!IsWindowVisible() && backend::WindowRect(GetSafeHwnd()) == before) CenterWindow();
+  return focusFirst;
+}
 
 bool CDialog::OnInitDialog() {
   UpdateData(false);

@@ -68,7 +68,8 @@ class CDialog : public CWnd {
   // Called to paint the window while it is minimised.
   virtual void OnPaint();
   void SetIcon(HICON icon);
-  // Centres the window on the screen's work area.
+  // Centres the window over its owner, or over the work area when it has
+  // none, inside the work area of the nearest monitor (framework/centring.h).
   void CenterWindow();
   // Shows the window, growing it from its centre over `ms` (AW_CENTER).
   void AnimateWindow(int ms, unsigned flags);
@@ -90,6 +91,10 @@ class CDialog : public CWnd {
   // The registered template `id`; a program that registered none of that
   // ID is at fault, which is reported and ends it.
   static const tpl::DialogTemplate& RegisteredTemplate(int id);
+  // Runs OnInitDialog for the backend, once the controls exist; a dialog
+  // that neither placed nor showed itself meanwhile opens centred. Returns
+  // OnInitDialog's answer.
+  bool InitDialog();
 
   // The backend's window makes the controls and measures the units.
   friend class DialogImpl;

@@ -1,9 +1,7 @@
 // CDialog's members that need the window: making it from its template, the
-// modal loop, ending it, its system menu, icon, placement and reveal.
+// modal loop, ending it, its system menu, icon and reveal.
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
+#include <memory>
 
 #include "framework/dialog.h"
 #include "framework/qt/codepage_qt.h"
@@ -21,7 +19,7 @@ bool CDialog::Create() {
   if (m_created) return true;
   m_created = true;
   m_impl->CreateControls();
-  if (OnInitDialog()) {
+  if (InitDialog()) {
     if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
   }
   return true;
@@ -48,13 +46,6 @@ void CDialog::OnSysCommand(unsigned nID, long /*lParam*/) {
 }
 
 void CDialog::SetIcon(HICON icon) { m_impl->SetIconImages(LoadIconResource(icon)); }
-
-void CDialog::CenterWindow() {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    m_impl->move(area.center() - QPoint(m_impl->width() / 2, m_impl->height() / 2));
-  }
-}
 
 void CDialog::AnimateWindow(int ms, unsigned /*flags: AW_CENTER is the one kind*/) { m_impl->Reveal(ms); }
 

@@ -33,44 +33,6 @@ class TemplateWriter {
   std::vector<WORD> m_words;
 };
 
-// Puts `hwnd` at the centre of `over`, kept inside the work area of the
-// monitor nearest to `over`.
-void CentreOver(HWND hwnd, const RECT& over) {
-  RECT window;
-  GetWindowRect(hwnd, &window);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-  const RECT& work = monitor.rcWork;
-  const int width = window.right - window.left;
-  const int height = window.bottom - window.top;
-  int x = over.left + (over.right - over.left - width) / 2;
-  int y = over.top + (over.bottom - over.top - height) / 2;
-  x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - width));
-  y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - height));
-  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// The work area of the monitor nearest to `hwnd` (the window's own rectangle
-// if the system cannot say).
-RECT WorkAreaOf(HWND hwnd) {
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return monitor.rcWork;
-  RECT area{};
-  GetWindowRect(hwnd, &area);
-  return area;
-}
-
-// The area a dialog that does not place itself is centred over: its owner
-// when that is shown and not minimised, else the work area it is on.
-RECT CentringArea(HWND hwnd) {
-  RECT area{};
-  const HWND owner = GetWindow(hwnd, GW_OWNER);
-  if (owner && IsWindowVisible(owner) && !IsIconic(owner) && GetWindowRect(owner, &area)) return area;
-  return WorkAreaOf(hwnd);
-}
-
 DWORD WindowStyle(unsigned style) {
   DWORD ws = DS_SETFONT;
   if (style & tpl::kWsCaption) ws |= WS_CAPTION;
@@ -285,16 +247,8 @@ INT_PTR CALLBACK DialogImpl::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     auto* impl = reinterpret_cast<DialogImpl*>(lParam);
     SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
     impl->Attach(hwnd);
-    RECT before;
-    GetWindowRect(hwnd, &before);
-    const BOOL focusFirst = impl->m_owner->OnInitDialog() ? TRUE : FALSE;
-    // As MFC's dialogs do, and Qt's: a dialog that neither placed nor showed
-    // itself while it initialised opens centred over its owner.
-    RECT after;
-    GetWindowRect(hwnd, &after);
-    if (!IsWindowVisible(hwnd) && EqualRect(&before, &after)) CentreOver(hwnd, CentringArea(hwnd));
     // TRUE: the dialog manager focuses the first tab stop.
-    return focusFirst;
+    return impl->m_owner->InitDialog() ? TRUE : FALSE;
   }
   DialogImpl* impl = FromWindow(hwnd);
   if (!impl) return FALSE;
@@ -442,11 +396,6 @@ void CDialog::SetIcon(HICON icon) {
                reinterpret_cast<LPARAM>(LoadIconImage(icon, Win32SystemMetric(SM_CXICON))));
   SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
                reinterpret_cast<LPARAM>(LoadIconImage(icon, Win32SystemMetric(SM_CXSMICON))));
-}
-
-void CDialog::CenterWindow() {
-  const HWND hwnd = m_impl->Window();
-  CentreOver(hwnd, WorkAreaOf(hwnd));
 }
 
 void CDialog::AnimateWindow(int ms, unsigned flags) {
