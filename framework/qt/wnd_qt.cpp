@@ -18,8 +18,11 @@
 
 QWidget* QtWidget(const CWnd* wnd) { return wnd ? FromHandle(wnd->GetSafeHwnd()) : nullptr; }
 
-// A dialog's parent widget is its owner.
-WindowHandle* backend::ParentOf(WindowHandle* w) { return ToHandle(FromHandle(w)->parentWidget()); }
+// A dialog's parent widget is its owner; an owner is always a window, as on Windows.
+WindowHandle* backend::ParentOf(WindowHandle* w) {
+  QWidget* parent = FromHandle(w)->parentWidget();
+  return ToHandle(parent && FromHandle(w)->isWindow() ? parent->window() : parent);
+}
 
 WindowHandle* backend::FocusWindow() { return ToHandle(QApplication::focusWidget()); }
 
