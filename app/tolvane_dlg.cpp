@@ -8,6 +8,7 @@
 #include "app/about_dlg.h"
 #include "res/resource.h"
 #include "res/strings936.h"
+#include "res/templates.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 #include "framework/afxwin.h"
 #include "platform/adapters.h"
+// The IDs of template 102's controls, by which users of the window reach them.
+#include "res/resource.h"
 
 class CTolvaneDlg : public CDialog {
  public:

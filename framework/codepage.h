@@ -2,8 +2,8 @@
 // Code page 936 (GBK) conversions for texts that do not start as 936 bytes:
 // adapter names from the system (UTF-8), system error reasons (the locale's
 // encoding), and readable UTF-8 in tests and message box records. The
-// program's own texts are 936 bytes already (res/strings936.h). The backend
-// implements these with the same conversion it uses at the toolkit boundary.
+// program's own texts are 936 bytes already. The backend implements these
+// with the same conversion it uses at the toolkit boundary.
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,49 @@
-// The toolkit-free half of CDialog: the default OK/Cancel/init handling, the
-// data exchange with its notification lock-out, and the routing of control
-// notifications to the event table. The window and its controls are the
-// backend's (framework/qt/dialog_qt.cpp).
+// The toolkit-free half of CDialog: finding its template, its controls and
+// its focus, its message boxes, its placement, the default OK/Cancel/init
+// handling, the data exchange with its notification lock-out, and the
+// routing of control notifications to the event table. The window and its
+// controls are made by the backend (DialogImpl in framework/qt/ or
+// framework/win32/).
 
 #include "framework/dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/backend.h"
+#include "framework/centring.h"
+#include "framework/message_box.h"
+#include "framework/resources.h"
+
+const tpl::DialogTemplate& CDialog::RegisteredTemplate(int id) {
+  if (const tpl::DialogTemplate* found = AfxFindDialogTemplate(id)) return *found;
+  std::fprintf(stderr, "CDialog: no template %d is registered (AfxRegisterResources)\n", id);
+  std::abort();
+}
+
+BaseUnits CDialog::DialogUnits() const { return m_units; }
+
+CWnd* CDialog::GetDlgItem(int id) const { return id == IDC_STATIC ? nullptr : m_controls.Control(id); }
+
+CWnd* CDialog::GetNextDlgTabItem(CWnd* ctl) const { return m_controls.NextTabStop(ctl); }
+
+CWnd* CDialog::GetFocus() const { return m_controls.ControlOf(GetSafeHwnd(), backend::FocusWindow()); }
+
+int CDialog::MessageBox(const std::string& text936, unsigned type) {
+  return ShowMessageBox(this, GetSafeHwnd(), text936, type);
+}
+
+void CDialog::OnPaint() {}
+
+void CDialog::CenterWindow() { CentreWindow(GetSafeHwnd()); }
+
+bool CDialog::InitDialog() {
+  const CRect before = backend::WindowRect(GetSafeHwnd());
+  const bool focusFirst = OnInitDialog();
+  // As dialogs do on Windows: one that did not place itself opens centred.
+  if (!IsWindowVisible() && backend::WindowRect(GetSafeHwnd()) == before) CenterWindow();
+  return focusFirst;
+}
 
 bool CDialog::OnInitDialog() {
   UpdateData(false);

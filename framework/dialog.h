@@ -1,17 +1,19 @@
 #pragma once
-// CDialog: a window built from a template table of res/ (templates 100 and
-// 102), with its controls, the modal loop, OK/Cancel handling, the data
-// exchange with notification lock-out, the routing of control
-// notifications to the dialog's event table, and the window's own events
-// (system-menu commands, paint). The window itself lives in the backend
-// (DialogImpl); this class names no toolkit.
+// CDialog: a window built from one of the program's registered templates
+// (framework/resources.h), with its controls, the modal loop, OK/Cancel
+// handling, the data exchange with notification lock-out, the routing of
+// control notifications to the dialog's event table, and the window's own
+// events (system-menu commands, paint). The window itself lives in the
+// backend (DialogImpl); this class names no toolkit.
 
 #include <memory>
 #include <string>
 
+#include "framework/control_list.h"
+#include "framework/dialog_template.h"
+#include "framework/geometry.h"
+#include "framework/types.h"
 #include "framework/wnd.h"
-#include "res/resource.h"
-#include "res/templates.h"
 
 class CDialog;
 class DialogImpl;
@@ -66,7 +68,8 @@ class CDialog : public CWnd {
   // Called to paint the window while it is minimised.
   virtual void OnPaint();
   void SetIcon(HICON icon);
-  // Centres the window on the screen's work area.
+  // Centres the window over its owner, or over the work area when it has
+  // none, inside the work area of the nearest monitor (framework/centring.h).
   void CenterWindow();
   // Shows the window, growing it from its centre over `ms` (AW_CENTER).
   void AnimateWindow(int ms, unsigned flags);
@@ -76,7 +79,7 @@ class CDialog : public CWnd {
   // there runs OnOK or OnCancel. Called by the backend.
   void OnCommand(int id, int code);
 
-  const res::DialogTemplate& Template() const { return *m_template; }
+  const tpl::DialogTemplate& Template() const { return *m_template; }
   BaseUnits DialogUnits() const;
   DialogImpl* Impl() const { return m_impl.get(); }
 
@@ -85,8 +88,22 @@ class CDialog : public CWnd {
   virtual bool OnEvent(int id, int code);
 
  private:
-  const res::DialogTemplate* m_template;
+  // The registered template `id`; a program that registered none of that
+  // ID is at fault, which is reported and ends it.
+  static const tpl::DialogTemplate& RegisteredTemplate(int id);
+  // Runs OnInitDialog for the backend, once the controls exist; a dialog
+  // that neither placed nor showed itself meanwhile opens centred. Returns
+  // OnInitDialog's answer.
+  bool InitDialog();
+
+  // The backend's window makes the controls and measures the units.
+  friend class DialogImpl;
+
+  const tpl::DialogTemplate* m_template;
   std::unique_ptr<DialogImpl> m_impl;
+  // After the window: the control objects go before the window they name.
+  ControlList m_controls;
+  BaseUnits m_units{};
   bool m_created = false;
   int m_lockDepth = 0;
 };

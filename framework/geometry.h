@@ -16,6 +16,7 @@ struct CRect {
   int bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool operator==(const CRect&) const = default;
 };
 
 // a * b / c rounded half away from zero, as the platform's MulDiv does;

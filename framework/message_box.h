@@ -9,6 +9,7 @@
 #include "framework/types.h"
 
 class CWnd;
+struct WindowHandle;
 
 // Box owned by the main window's last active pop-up; OK and OK/Cancel boxes
 // that name no icon get the exclamation icon, Yes/No boxes the question icon.
@@ -28,3 +29,7 @@ struct MessageBoxCall {
 // Test seam: while an observer is set, boxes are reported to it instead of
 // shown, and its return value is the box's result. nullptr restores boxes.
 void SetMessageBoxObserver(std::function<int(const MessageBoxCall&)> observer);
+
+// A box owned by `owner`, over the window `over`: reported to the observer
+// while one is set, else shown. CDialog::MessageBox and AfxMessageBox end here.
+int ShowMessageBox(CWnd* owner, WindowHandle* over, const std::string& text936, unsigned type);

@@ -1,8 +1,18 @@
 #pragma once
 // Values the window framework shares with the program, numbered as Windows
-// numbers them: message box types and answers, control notifications, list
-// and combo box constants, show commands and system-menu commands. Plain
-// constants, so handlers and tests name no toolkit.
+// numbers them: dialog answers and the IDs every dialog knows, message box
+// types, control notifications, list and combo box constants, show commands
+// and system-menu commands. Plain constants, so handlers and tests name no
+// toolkit.
+
+// Answers of a dialog or a box; IDOK and IDCANCEL are also the IDs of the
+// buttons that run OnOK and OnCancel.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+// A control without an ID of its own (labels, group boxes).
+constexpr int IDC_STATIC = -1;
 
 // Message box types.
 constexpr unsigned MB_OK = 0x0;
@@ -17,9 +27,6 @@ constexpr unsigned MB_ICONWARNING = MB_ICONEXCLAMATION;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
 constexpr unsigned MB_ICONASTERISK = MB_ICONINFORMATION;
 constexpr unsigned MB_ICONMASK = 0xF0;
-// Answers besides IDOK and IDCANCEL (res/resource.h).
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 
 // Control notifications the event table can map.
 constexpr int BN_CLICKED = 0;          // button pressed

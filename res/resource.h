@@ -1,9 +1,8 @@
 #pragma once
 // Resource IDs of Tolvane's windows, strings and icon. Control IDs are the
-// numbers the event table and the data exchange bind by.
-
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
+// numbers the event table and the data exchange bind by. IDOK, IDCANCEL and
+// IDC_STATIC, which every dialog knows, are the framework's
+// (framework/types.h).
 
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDS_ABOUTBOX = 101;
@@ -13,9 +12,6 @@ constexpr int IDR_MAINFRAME = 128;
 // System-menu command of the About item; the low 4 bits are the window
 // manager's own and are ignored when it is matched.
 constexpr unsigned IDM_ABOUTBOX = 0x0010;
-
-// A control without an ID of its own (labels, group boxes).
-constexpr int IDC_STATIC = -1;
 
 constexpr int IDC_HOST_LIST = 1000;
 constexpr int IDC_ADAPTER = 1001;

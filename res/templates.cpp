@@ -4,12 +4,16 @@
 
 #include "res/templates.h"
 
+#include <iterator>
+
+#include "framework/types.h"
 #include "res/resource.h"
 #include "res/strings936.h"
 
 namespace res {
 namespace {
 
+using namespace tpl;
 using K = ControlKind;
 
 constexpr unsigned kLabel = kLeft | kGroup;
@@ -66,21 +70,16 @@ constexpr ControlTemplate kAboutControls[] = {
 };
 static_assert(std::size(kAboutControls) == 5);
 
-constexpr DialogTemplate kMainDialog = {
-    IDD_TOLVANE_DIALOG, str::kMainCaption, 439, 302, str::kDialogFont, 9,
-    kWsCaption | kWsSysMenu | kWsMinimizeBox | kWsModalFrame | kWsAppWindow, kMainControls};
-
-constexpr DialogTemplate kAboutDialog = {
-    IDD_ABOUTBOX, str::kAboutCaption, 241, 67, str::kDialogFont, 9,
-    kWsPopup | kWsCaption | kWsSysMenu | kWsModalFrame, kAboutControls};
+constexpr DialogTemplate kDialogs[] = {
+    {IDD_TOLVANE_DIALOG, str::kMainCaption, 439, 302, str::kDialogFont, 9,
+     kWsCaption | kWsSysMenu | kWsMinimizeBox | kWsModalFrame | kWsAppWindow, kMainControls},
+    {IDD_ABOUTBOX, str::kAboutCaption, 241, 67, str::kDialogFont, 9,
+     kWsPopup | kWsCaption | kWsSysMenu | kWsModalFrame, kAboutControls},
+};
 
 }  // namespace
 
-const DialogTemplate* FindDialogTemplate(int id) {
-  if (id == IDD_TOLVANE_DIALOG) return &kMainDialog;
-  if (id == IDD_ABOUTBOX) return &kAboutDialog;
-  return nullptr;
-}
+std::span<const DialogTemplate> DialogTemplates() { return kDialogs; }
 
 std::string_view LoadStringResource(int id) {
   if (id == IDS_ABOUTBOX) return str::kAboutMenuItem;

@@ -20,68 +20,65 @@
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/qt_backend.h"
 #include "framework/qt/widgets.h"
-#include "framework/tab_order.h"
 
-DialogImpl::DialogImpl(CDialog* owner, const res::DialogTemplate& tmpl, QWidget* parent)
+DialogImpl::DialogImpl(CDialog* owner, const tpl::DialogTemplate& tmpl, QWidget* parent)
     : QDialog(parent), m_owner(owner), m_template(tmpl) {
   const unsigned style = tmpl.style;
-  Qt::WindowFlags flags = (style & res::kWsAppWindow) ? Qt::Window : Qt::Dialog;
+  Qt::WindowFlags flags = (style & tpl::kWsAppWindow) ? Qt::Window : Qt::Dialog;
   flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (style & res::kWsSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (style & res::kWsMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  if (style & tpl::kWsSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (style & tpl::kWsMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
   setWindowFlags(flags);
   setWindowTitle(FromCp936(tmpl.caption));
   setFont(DialogFont(tmpl));
-  m_baseUnits = DialogBaseUnits(font());
-  setFixedSize(MulDiv(tmpl.cx, m_baseUnits.x, 4), MulDiv(tmpl.cy, m_baseUnits.y, 8));
+  m_owner->m_units = DialogBaseUnits(font());
+  setFixedSize(MulDiv(tmpl.cx, m_owner->m_units.x, 4), MulDiv(tmpl.cy, m_owner->m_units.y, 8));
 }
-
-// The control objects go first: their handles name widgets that go with this one.
-DialogImpl::~DialogImpl() { m_controls.clear(); }
 
 void DialogImpl::CreateControls() {
   QWidget* previousTabStop = nullptr;
-  for (const res::ControlTemplate& ctl : m_template.controls) {
+  for (const tpl::ControlTemplate& ctl : m_template.controls) {
     QWidget* w = CreateWidget(ctl);
-    if (ctl.style & res::kDisabled) w->setEnabled(false);
-    if (ctl.style & res::kTabStop) {
+    if (ctl.style & tpl::kDisabled) w->setEnabled(false);
+    if (ctl.style & tpl::kTabStop) {
       if (previousTabStop) QWidget::setTabOrder(previousTabStop, w);
       previousTabStop = w;
     }
-    m_controls.emplace_back(ctl.id, WrapControl(ctl, w));
+    m_owner->m_controls.Add(ctl, ToHandle(w));
+    ConnectNotifications(ctl, w);
   }
 }
 
-// Each control kind gets its CWnd class, and its notifications go to the dialog.
-std::unique_ptr<CWnd> DialogImpl::WrapControl(const res::ControlTemplate& ctl, QWidget* w) {
+void DialogImpl::ConnectNotifications(const tpl::ControlTemplate& ctl, QWidget* w) {
   const int id = ctl.id;
   const auto raise = [this, id](int code) { return [this, id, code] { m_owner->OnCommand(id, code); }; };
   switch (ctl.kind) {
-    case res::ControlKind::Button:
+    case tpl::ControlKind::Button:
       connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, raise(BN_CLICKED));
-      return std::make_unique<CButton>(ToHandle(w));
-    case res::ControlKind::Edit:
+      break;
+    case tpl::ControlKind::Edit:
       connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, raise(EN_CHANGE));
-      return std::make_unique<CEdit>(ToHandle(w));
-    case res::ControlKind::ComboBox:
+      break;
+    case tpl::ControlKind::ComboBox:
       connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, raise(CBN_SELCHANGE));
-      return std::make_unique<CComboBox>(ToHandle(w));
-    case res::ControlKind::ListView:
+      break;
+    case tpl::ControlKind::ListView:
       connect(static_cast<ListWidget*>(w), &ListWidget::SelectionChanged, this, raise(LVN_ITEMCHANGED));
-      return std::make_unique<CListCtrl>(ToHandle(w));
+      break;
     default:
-      return std::make_unique<CWnd>(ToHandle(w));
+      break;  // labels, group boxes and icons raise nothing
   }
 }
 
-QWidget* DialogImpl::CreateWidget(const res::ControlTemplate& ctl) {
+QWidget* DialogImpl::CreateWidget(const tpl::ControlTemplate& ctl) {
   const QString text = FromCp936(ctl.text);
-  const QRect rect(MulDiv(ctl.x, m_baseUnits.x, 4), MulDiv(ctl.y, m_baseUnits.y, 8),
-                   MulDiv(ctl.cx, m_baseUnits.x, 4), MulDiv(ctl.cy, m_baseUnits.y, 8));
-  const Qt::FocusPolicy focus = (ctl.style & res::kTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
+  const BaseUnits units = m_owner->DialogUnits();
+  const QRect rect(MulDiv(ctl.x, units.x, 4), MulDiv(ctl.y, units.y, 8), MulDiv(ctl.cx, units.x, 4),
+                   MulDiv(ctl.cy, units.y, 8));
+  const Qt::FocusPolicy focus = (ctl.style & tpl::kTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
   QWidget* w = nullptr;
   switch (ctl.kind) {
-    case res::ControlKind::GroupBox: {
+    case tpl::ControlKind::GroupBox: {
       w = new QGroupBox(text, this);
       w->setFocusPolicy(Qt::NoFocus);
       // The frame runs through the middle of the title, which sits on the
@@ -90,32 +87,32 @@ QWidget* DialogImpl::CreateWidget(const res::ControlTemplate& ctl) {
           "QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
           " left: %2px; padding: 0px 1px; }")
-                           .arg(m_baseUnits.y / 2)
-                           .arg(m_baseUnits.x));
+                           .arg(units.y / 2)
+                           .arg(units.x));
       break;
     }
-    case res::ControlKind::Label: {
+    case tpl::ControlKind::Label: {
       auto* label = new QLabel(this);
       label->setTextFormat(Qt::PlainText);
       label->setText(text);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // every label is left-aligned
-      label->setWordWrap((ctl.style & res::kWordWrap) != 0);
+      label->setWordWrap((ctl.style & tpl::kWordWrap) != 0);
       w = label;
       break;
     }
-    case res::ControlKind::Icon: {
+    case tpl::ControlKind::Icon: {
       auto* label = new QLabel(this);
       label->setPixmap(LoadIconResource(std::atoi(ctl.text)).pixmap(32, 32));
       // An icon control takes the icon's own size.
       label->setGeometry(rect.x(), rect.y(), 32, 32);
       return label;
     }
-    case res::ControlKind::Edit: {
+    case tpl::ControlKind::Edit: {
       auto* edit = new QLineEdit(this);
-      edit->setReadOnly((ctl.style & res::kReadOnly) != 0);
-      edit->setFrame((ctl.style & res::kBorder) != 0);
+      edit->setReadOnly((ctl.style & tpl::kReadOnly) != 0);
+      edit->setFrame((ctl.style & tpl::kBorder) != 0);
       edit->setMaxLength(32767);  // Qt's upper bound: no limit of the program's own
-      if (ctl.style & res::kUpperCase) {
+      if (ctl.style & tpl::kUpperCase) {
         edit->setValidator(new UpperCaseValidator(edit));
         edit->setProperty(kUpperCaseProperty, true);
       }
@@ -123,7 +120,7 @@ QWidget* DialogImpl::CreateWidget(const res::ControlTemplate& ctl) {
       w = edit;
       break;
     }
-    case res::ControlKind::ComboBox: {
+    case tpl::ControlKind::ComboBox: {
       auto* combo = new QComboBox(this);
       combo->setEditable(false);
       combo->setFocusPolicy(focus);
@@ -134,17 +131,17 @@ QWidget* DialogImpl::CreateWidget(const res::ControlTemplate& ctl) {
       combo->setGeometry(rect.x(), rect.y(), rect.width(), closed);
       return combo;
     }
-    case res::ControlKind::Button: {
+    case tpl::ControlKind::Button: {
       auto* button = new QPushButton(text, this);
-      button->setDefault((ctl.style & res::kDefault) != 0);
+      button->setDefault((ctl.style & tpl::kDefault) != 0);
       button->setFocusPolicy(focus);
       w = button;
       break;
     }
-    case res::ControlKind::ListView: {
+    case tpl::ControlKind::ListView: {
       auto* list = new ListWidget(this);
       list->setFocusPolicy(focus);
-      list->setFrameShape((ctl.style & res::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+      list->setFrameShape((ctl.style & tpl::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
       w = list;
       break;
     }
@@ -153,24 +150,9 @@ QWidget* DialogImpl::CreateWidget(const res::ControlTemplate& ctl) {
   return w;
 }
 
-CWnd* DialogImpl::Control(int id) const {
-  for (const auto& [ctlId, control] : m_controls)
-    if (ctlId == id) return control.get();
-  return nullptr;
-}
-
 CWnd* DialogImpl::ControlOf(const QWidget* w) const {
-  while (w && w->parentWidget() != this) w = w->parentWidget();
-  for (const auto& [ctlId, control] : m_controls)
-    if (w && QtWidget(control.get()) == w) return control.get();
-  return nullptr;
-}
-
-CWnd* DialogImpl::NextTabStop(const CWnd* ctl) const {
-  return ::NextTabStop(m_template, m_controls, ctl, [](const CWnd* control) {
-    const QWidget* w = QtWidget(control);
-    return w->isEnabled() && !w->isHidden();
-  });
+  // A handle names a widget and changes none of it.
+  return m_owner->m_controls.ControlOf(m_owner->GetSafeHwnd(), ToHandle(const_cast<QWidget*>(w)));
 }
 
 // Qt's closing paths, routed to OnOK / OnCancel, and every end to EndDialog.

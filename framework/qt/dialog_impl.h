@@ -7,39 +7,29 @@
 // CDialog::OnPaint while minimised, and grows the window from its centre
 // for AnimateWindow.
 
-#include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include <QDialog>
 #include <QIcon>
+#include <QString>
 
-#include "framework/geometry.h"
-#include "res/templates.h"
+#include "framework/dialog_template.h"
 
 class CDialog;
 class CWnd;
 
-// A real or observed message box owned by `owner`; a real one sits over
-// `parent` when given (message_box_qt.cpp).
-int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidget* parent = nullptr);
-
 class DialogImpl : public QDialog {
   Q_OBJECT
  public:
-  DialogImpl(CDialog* owner, const res::DialogTemplate& tmpl, QWidget* parent);
-  ~DialogImpl() override;
+  DialogImpl(CDialog* owner, const tpl::DialogTemplate& tmpl, QWidget* parent);
 
   CDialog* Owner() const { return m_owner; }
-  BaseUnits Units() const { return m_baseUnits; }
 
   // The controls of the template, made once, in template order.
   void CreateControls();
-  CWnd* Control(int id) const;
   // The control whose widget is w or holds w (a list's viewport), or nullptr.
   CWnd* ControlOf(const QWidget* w) const;
-  CWnd* NextTabStop(const CWnd* ctl) const;
 
   void AddSystemMenuItem(unsigned id, const QString& text);
   void SetIconImages(const QIcon& icon);
@@ -57,13 +47,12 @@ class DialogImpl : public QDialog {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  QWidget* CreateWidget(const res::ControlTemplate& ctl);
-  std::unique_ptr<CWnd> WrapControl(const res::ControlTemplate& ctl, QWidget* w);
+  QWidget* CreateWidget(const tpl::ControlTemplate& ctl);
+  // Raises the control's notifications to the dialog, by its kind.
+  void ConnectNotifications(const tpl::ControlTemplate& ctl, QWidget* w);
 
   CDialog* m_owner;
-  const res::DialogTemplate& m_template;
-  BaseUnits m_baseUnits{};
-  std::vector<std::pair<int, std::unique_ptr<CWnd>>> m_controls;  // template order, all rows
+  const tpl::DialogTemplate& m_template;
   std::vector<std::pair<unsigned, QString>> m_systemMenu;
   QIcon m_icon;
 };

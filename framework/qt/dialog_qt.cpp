@@ -1,18 +1,14 @@
 // CDialog's members that need the window: making it from its template, the
-// modal loop, ending it, finding its controls and the focus, its message
-// boxes, system menu, icon, placement and reveal.
+// modal loop, ending it, its system menu, icon and reveal.
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
+#include <memory>
 
 #include "framework/dialog.h"
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/dialog_impl.h"
 #include "framework/qt/qt_backend.h"
 
-CDialog::CDialog(int templateId, CWnd* pParent) : m_template(res::FindDialogTemplate(templateId)) {
-  Q_ASSERT(m_template != nullptr);
+CDialog::CDialog(int templateId, CWnd* pParent) : m_template(&RegisteredTemplate(templateId)) {
   m_impl = std::make_unique<DialogImpl>(this, *m_template, pParent ? QtWidget(pParent) : nullptr);
   m_hWnd = ToHandle(m_impl.get());
 }
@@ -23,7 +19,7 @@ bool CDialog::Create() {
   if (m_created) return true;
   m_created = true;
   m_impl->CreateControls();
-  if (OnInitDialog()) {
+  if (InitDialog()) {
     if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
   }
   return true;
@@ -35,16 +31,6 @@ int CDialog::DoModal() {
 }
 
 void CDialog::EndDialog(int result) { m_impl->Finish(result); }
-
-BaseUnits CDialog::DialogUnits() const { return m_impl->Units(); }
-
-CWnd* CDialog::GetDlgItem(int id) const { return id == IDC_STATIC ? nullptr : m_impl->Control(id); }
-
-CWnd* CDialog::GetNextDlgTabItem(CWnd* ctl) const { return m_impl->NextTabStop(ctl); }
-
-CWnd* CDialog::GetFocus() const { return m_impl->ControlOf(QApplication::focusWidget()); }
-
-int CDialog::MessageBox(const std::string& text936, unsigned type) { return ShowMessageBox(this, text936, type); }
 
 void CDialog::AppendSystemMenuItem(unsigned id, const std::string& text936) {
   m_impl->AddSystemMenuItem(id, FromCp936(text936));
@@ -59,16 +45,7 @@ void CDialog::OnSysCommand(unsigned nID, long /*lParam*/) {
   }
 }
 
-void CDialog::OnPaint() {}
-
 void CDialog::SetIcon(HICON icon) { m_impl->SetIconImages(LoadIconResource(icon)); }
-
-void CDialog::CenterWindow() {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    m_impl->move(area.center() - QPoint(m_impl->width() / 2, m_impl->height() / 2));
-  }
-}
 
 void CDialog::AnimateWindow(int ms, unsigned /*flags: AW_CENTER is the one kind*/) { m_impl->Reveal(ms); }
 

@@ -1,6 +1,6 @@
-// Message boxes over QMessageBox: caption, icon and button texts in the
-// program's language, Ctrl+C copying the whole box, AfxMessageBox's owner,
-// and the observer that tests put in place of real boxes.
+// Message boxes over QMessageBox: icon and button texts in the program's
+// language, Ctrl+C copying the whole box, and the modal window a box of the
+// main window belongs over.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,19 +10,14 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "framework/app.h"
-#include "framework/dialog.h"
+#include "framework/backend.h"
 #include "framework/message_box.h"
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/dialog_impl.h"
 #include "framework/qt/qt_backend.h"
-#include "framework/wnd.h"
-#include "res/resource.h"
-#include "res/strings936.h"
+#include "framework/resources.h"
 
 namespace {
-
-std::function<int(const MessageBoxCall&)> g_boxObserver;
 
 // A button's text as shown: "是(&Y)" reads "是(Y)", "&&" reads "&".
 QString ShownButtonText(const QString& text) {
@@ -71,15 +66,10 @@ class CopyableMessageBox : public QMessageBox {
 
 }  // namespace
 
-// Shared by CDialog::MessageBox and AfxMessageBox.
-int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidget* parent) {
-  const QString text = FromCp936(text936);
-  const MessageBoxCall call{owner, AfxGetAppName(), text.toStdString(), type};
-  if (g_boxObserver) return g_boxObserver(call);
-
-  CopyableMessageBox box(parent ? parent : QtWidget(owner));
+int backend::ShowBox(const MessageBoxCall& call, WindowHandle* over) {
+  CopyableMessageBox box(FromHandle(over));
   box.setWindowTitle(QString::fromStdString(call.caption));
-  box.setText(text);
+  box.setText(QString::fromStdString(call.text));
   switch (call.icon()) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -88,17 +78,18 @@ int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidg
     default: box.setIcon(QMessageBox::NoIcon); break;
   }
   // Button texts as the program's own language writes them.
+  const AppResources& texts = AfxResources();
   switch (call.buttons()) {
     case MB_OKCANCEL:
-      box.addButton(FromCp936(res::str::kOkButton), QMessageBox::AcceptRole);
-      box.setEscapeButton(box.addButton(FromCp936(res::str::kCancelButton), QMessageBox::RejectRole));
+      box.addButton(FromCp936(texts.okButton), QMessageBox::AcceptRole);
+      box.setEscapeButton(box.addButton(FromCp936(texts.cancelButton), QMessageBox::RejectRole));
       break;
     case MB_YESNO:
-      box.addButton(FromCp936(res::str::kYesButton), QMessageBox::YesRole);
-      box.addButton(FromCp936(res::str::kNoButton), QMessageBox::NoRole);
+      box.addButton(FromCp936(texts.yesButton), QMessageBox::YesRole);
+      box.addButton(FromCp936(texts.noButton), QMessageBox::NoRole);
       break;
     default:
-      box.setEscapeButton(box.addButton(FromCp936(res::str::kOkButton), QMessageBox::AcceptRole));
+      box.setEscapeButton(box.addButton(FromCp936(texts.okButton), QMessageBox::AcceptRole));
       break;
   }
   box.exec();
@@ -110,27 +101,15 @@ int ShowMessageBox(CWnd* owner, const std::string& text936, unsigned type, QWidg
   }
 }
 
-int AfxMessageBox(const std::string& text936, unsigned type) {
-  if ((type & MB_ICONMASK) == 0) {
-    type |= (type & MB_TYPEMASK) == MB_YESNO ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
-  }
-  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
-  CWnd* owner = main;
-  QWidget* parent = QtWidget(main);
-  // The main window's last active pop-up: a modal window of its own over it,
-  // a dialog or another box (which the record can only name by its owner).
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && main) {
-    for (const QWidget* w = modal; w; w = w->parentWidget()) {
-      if (w == QtWidget(main)) {
-        parent = modal;
-        if (auto* dialog = dynamic_cast<DialogImpl*>(modal)) owner = dialog->Owner();
-        break;
-      }
-    }
-  }
-  return ShowMessageBox(owner, text936, type, parent);
+WindowHandle* backend::LastActivePopup(WindowHandle* main) {
+  // A modal window of the main window's own: a dialog or another box over it.
+  QWidget* modal = QApplication::activeModalWidget();
+  for (const QWidget* w = modal; w && main; w = w->parentWidget())
+    if (w == FromHandle(main)) return ToHandle(modal);
+  return main;
 }
 
-void SetMessageBoxObserver(std::function<int(const MessageBoxCall&)> observer) {
-  g_boxObserver = std::move(observer);
+CDialog* backend::DialogOf(WindowHandle* w) {
+  auto* dialog = dynamic_cast<DialogImpl*>(FromHandle(w));
+  return dialog ? dialog->Owner() : nullptr;
 }

@@ -7,20 +7,20 @@
 #include <QFont>
 #include <QIcon>
 
+#include "framework/dialog_template.h"
 #include "framework/geometry.h"
-#include "res/templates.h"
 
 class CDialog;
 class CWnd;
 class QDialog;
 class QWidget;
 
-// Maps the dialog font "宋体" to Song-style CJK fonts that may be installed.
+// Maps Windows' Song font "宋体" to Song-style CJK fonts that may be installed.
 void InstallFontSubstitutions();
 // The font a template asks for, at its pixel size for 96 dots per inch.
-QFont DialogFont(const res::DialogTemplate& tmpl);
+QFont DialogFont(const tpl::DialogTemplate& tmpl);
 BaseUnits DialogBaseUnits(const QFont& font);
-// Icon resource id (IDR_MAINFRAME) in its 16 and 32 pixel images.
+// Icon resource `id` in its 16 and 32 pixel images; empty when the program has none.
 QIcon LoadIconResource(int id);
 
 // The widget behind a window handle, and back.

@@ -1,20 +1,32 @@
 // CWnd and CEdit over the widget behind the handle: enabling, showing,
 // focus, and window texts as code page 936 bytes, whatever kind of widget
-// holds them.
+// holds them; and the widget primitives of the framework's control list.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 
+#include "framework/backend.h"
 #include "framework/qt/codepage_qt.h"
 #include "framework/qt/qt_backend.h"
 #include "framework/qt/widgets.h"
 #include "framework/wnd.h"
 
 QWidget* QtWidget(const CWnd* wnd) { return wnd ? FromHandle(wnd->GetSafeHwnd()) : nullptr; }
+
+// A dialog's parent widget is its owner; an owner is always a window, as on Windows.
+WindowHandle* backend::ParentOf(WindowHandle* w) {
+  QWidget* parent = FromHandle(w)->parentWidget();
+  return ToHandle(parent && FromHandle(w)->isWindow() ? parent->window() : parent);
+}
+
+WindowHandle* backend::FocusWindow() { return ToHandle(QApplication::focusWidget()); }
+
+bool backend::IsUsableTabStop(WindowHandle* w) { return FromHandle(w)->isEnabled() && !FromHandle(w)->isHidden(); }
 
 bool CWnd::EnableWindow(bool enable) {
   QWidget* w = QtWidget(this);

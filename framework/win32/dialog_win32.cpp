@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "framework/tab_order.h"
 
 namespace {
 
@@ -34,50 +33,12 @@ class TemplateWriter {
   std::vector<WORD> m_words;
 };
 
-// Puts `hwnd` at the centre of `over`, kept inside the work area of the
-// monitor nearest to `over`.
-void CentreOver(HWND hwnd, const RECT& over) {
-  RECT window;
-  GetWindowRect(hwnd, &window);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-  const RECT& work = monitor.rcWork;
-  const int width = window.right - window.left;
-  const int height = window.bottom - window.top;
-  int x = over.left + (over.right - over.left - width) / 2;
-  int y = over.top + (over.bottom - over.top - height) / 2;
-  x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - width));
-  y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - height));
-  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// The work area of the monitor nearest to `hwnd` (the window's own rectangle
-// if the system cannot say).
-RECT WorkAreaOf(HWND hwnd) {
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return monitor.rcWork;
-  RECT area{};
-  GetWindowRect(hwnd, &area);
-  return area;
-}
-
-// The area a dialog that does not place itself is centred over: its owner
-// when that is shown and not minimised, else the work area it is on.
-RECT CentringArea(HWND hwnd) {
-  RECT area{};
-  const HWND owner = GetWindow(hwnd, GW_OWNER);
-  if (owner && IsWindowVisible(owner) && !IsIconic(owner) && GetWindowRect(owner, &area)) return area;
-  return WorkAreaOf(hwnd);
-}
-
 DWORD WindowStyle(unsigned style) {
   DWORD ws = DS_SETFONT;
-  if (style & res::kWsCaption) ws |= WS_CAPTION;
-  if (style & res::kWsSysMenu) ws |= WS_SYSMENU;
-  if (style & res::kWsMinimizeBox) ws |= WS_MINIMIZEBOX;
-  if (style & res::kWsModalFrame) ws |= DS_MODALFRAME;
+  if (style & tpl::kWsCaption) ws |= WS_CAPTION;
+  if (style & tpl::kWsSysMenu) ws |= WS_SYSMENU;
+  if (style & tpl::kWsMinimizeBox) ws |= WS_MINIMIZEBOX;
+  if (style & tpl::kWsModalFrame) ws |= DS_MODALFRAME;
   // Every dialog is a pop-up; hidden until shown or revealed.
   return ws | WS_POPUP;
 }
@@ -88,33 +49,33 @@ struct ControlClass {
   DWORD style;
 };
 
-ControlClass ClassOf(const res::ControlTemplate& ctl) {
+ControlClass ClassOf(const tpl::ControlTemplate& ctl) {
   const unsigned s = ctl.style;
   switch (ctl.kind) {
-    case res::ControlKind::GroupBox: return {0x0080, nullptr, BS_GROUPBOX};
-    case res::ControlKind::Button: return {0x0080, nullptr, DWORD((s & res::kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
-    case res::ControlKind::Edit: {
+    case tpl::ControlKind::GroupBox: return {0x0080, nullptr, BS_GROUPBOX};
+    case tpl::ControlKind::Button: return {0x0080, nullptr, DWORD((s & tpl::kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
+    case tpl::ControlKind::Edit: {
       DWORD es = ES_LEFT;
-      if (s & res::kReadOnly) es |= ES_READONLY;
-      if (s & res::kUpperCase) es |= ES_UPPERCASE;
-      if (s & res::kAutoHScroll) es |= ES_AUTOHSCROLL;
+      if (s & tpl::kReadOnly) es |= ES_READONLY;
+      if (s & tpl::kUpperCase) es |= ES_UPPERCASE;
+      if (s & tpl::kAutoHScroll) es |= ES_AUTOHSCROLL;
       return {0x0081, nullptr, es};
     }
-    case res::ControlKind::Label: return {0x0082, nullptr, DWORD(SS_LEFT | ((s & res::kNoPrefix) ? SS_NOPREFIX : 0))};
-    case res::ControlKind::Icon: return {0x0082, nullptr, SS_ICON};
-    case res::ControlKind::ComboBox: {
+    case tpl::ControlKind::Label: return {0x0082, nullptr, DWORD(SS_LEFT | ((s & tpl::kNoPrefix) ? SS_NOPREFIX : 0))};
+    case tpl::ControlKind::Icon: return {0x0082, nullptr, SS_ICON};
+    case tpl::ControlKind::ComboBox: {
       DWORD cbs = 0;
-      if (s & res::kDropDownList) cbs |= CBS_DROPDOWNLIST;
-      if (s & res::kSorted) cbs |= CBS_SORT;
+      if (s & tpl::kDropDownList) cbs |= CBS_DROPDOWNLIST;
+      if (s & tpl::kSorted) cbs |= CBS_SORT;
       return {0x0085, nullptr, cbs};
     }
-    case res::ControlKind::ListView: {
+    case tpl::ControlKind::ListView: {
       // Owner data: the control keeps no rows of its own, so a full /16
       // (65,534 rows) costs little memory and inserts stay cheap.
       DWORD lvs = LVS_OWNERDATA;
-      if (s & res::kReport) lvs |= LVS_REPORT;
-      if (s & res::kSingleSel) lvs |= LVS_SINGLESEL;
-      if (s & res::kLeft) lvs |= LVS_ALIGNLEFT;
+      if (s & tpl::kReport) lvs |= LVS_REPORT;
+      if (s & tpl::kSingleSel) lvs |= LVS_SINGLESEL;
+      if (s & tpl::kLeft) lvs |= LVS_ALIGNLEFT;
       return {0, WC_LISTVIEWW, lvs};
     }
   }
@@ -123,22 +84,12 @@ ControlClass ClassOf(const res::ControlTemplate& ctl) {
 
 DWORD CommonStyle(unsigned s) {
   DWORD ws = WS_CHILD | WS_VISIBLE;
-  if (s & res::kTabStop) ws |= WS_TABSTOP;
-  if (s & res::kGroup) ws |= WS_GROUP;
-  if (s & res::kDisabled) ws |= WS_DISABLED;
-  if (s & res::kBorder) ws |= WS_BORDER;
-  if (s & res::kVScroll) ws |= WS_VSCROLL;
+  if (s & tpl::kTabStop) ws |= WS_TABSTOP;
+  if (s & tpl::kGroup) ws |= WS_GROUP;
+  if (s & tpl::kDisabled) ws |= WS_DISABLED;
+  if (s & tpl::kBorder) ws |= WS_BORDER;
+  if (s & tpl::kVScroll) ws |= WS_VSCROLL;
   return ws;
-}
-
-std::unique_ptr<CWnd> Wrap(res::ControlKind kind, HWND hwnd) {
-  switch (kind) {
-    case res::ControlKind::Button: return std::make_unique<CButton>(ToHandle(hwnd));
-    case res::ControlKind::Edit: return std::make_unique<CEdit>(ToHandle(hwnd));
-    case res::ControlKind::ComboBox: return std::make_unique<CComboBox>(ToHandle(hwnd));
-    case res::ControlKind::ListView: return std::make_unique<CListCtrl>(ToHandle(hwnd));
-    default: return std::make_unique<CWnd>(ToHandle(hwnd));
-  }
 }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
@@ -188,7 +139,7 @@ std::vector<WORD> DialogImpl::BuildTemplate() const {
   t.Word(1);       // dlgVer
   t.Word(0xFFFF);  // signature: the extended form
   t.Dword(0);      // helpID
-  t.Dword((m_template.style & res::kWsAppWindow) ? WS_EX_APPWINDOW : 0);
+  t.Dword((m_template.style & tpl::kWsAppWindow) ? WS_EX_APPWINDOW : 0);
   t.Dword(WindowStyle(m_template.style));
   t.Word(static_cast<WORD>(m_template.controls.size()));
   t.Short(0);
@@ -202,7 +153,7 @@ std::vector<WORD> DialogImpl::BuildTemplate() const {
   t.Word(FW_NORMAL);
   t.Word(MAKEWORD(FALSE, DEFAULT_CHARSET));  // italic, charset 1
   t.Text(Wide936(m_template.fontFace));
-  for (const res::ControlTemplate& ctl : m_template.controls) {
+  for (const tpl::ControlTemplate& ctl : m_template.controls) {
     t.AlignDword();
     const ControlClass cls = ClassOf(ctl);
     t.Dword(0);  // helpID
@@ -219,7 +170,7 @@ std::vector<WORD> DialogImpl::BuildTemplate() const {
     } else {
       t.Text(cls.name);
     }
-    if (ctl.kind == res::ControlKind::Icon) {
+    if (ctl.kind == tpl::ControlKind::Icon) {
       // The icon resource by number: the dialog manager loads it.
       t.Word(0xFFFF);
       t.Word(static_cast<WORD>(std::stoi(ctl.text)));
@@ -236,47 +187,23 @@ void DialogImpl::Attach(HWND hwnd) {
   m_owner->m_hWnd = ToHandle(hwnd);
   RECT units{0, 0, 4, 8};
   MapDialogRect(hwnd, &units);
-  m_units = {units.right, units.bottom};
+  m_owner->m_units = {units.right, units.bottom};
 
   // The dialog manager makes the children in template order, first on top.
-  m_controls.clear();
-  m_controlWindows.clear();
+  ControlList& controls = m_owner->m_controls;
+  controls.Clear();
   m_lists.clear();
   HWND child = GetWindow(hwnd, GW_CHILD);
-  for (const res::ControlTemplate& ctl : m_template.controls) {
+  for (const tpl::ControlTemplate& ctl : m_template.controls) {
     if (!child) break;
-    if (ctl.kind == res::ControlKind::ListView) {
+    if (ctl.kind == tpl::ControlKind::ListView) {
       const DWORD fullRowGrid = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
       SendMessageW(child, LVM_SETEXTENDEDLISTVIEWSTYLE, fullRowGrid, fullRowGrid);
       m_lists[child];
     }
-    m_controls.emplace_back(ctl.id, Wrap(ctl.kind, child));
-    m_controlWindows.push_back(child);
+    controls.Add(ctl, ToHandle(child));
     child = GetWindow(child, GW_HWNDNEXT);
   }
-}
-
-CWnd* DialogImpl::Control(int id) const {
-  for (const auto& [ctlId, control] : m_controls)
-    if (ctlId == id) return control.get();
-  return nullptr;
-}
-
-CWnd* DialogImpl::ControlOf(HWND hwnd) const {
-  // A control's own children (a combo box's list) count as the control.
-  while (hwnd && GetParent(hwnd) != m_hwnd) hwnd = GetParent(hwnd);
-  for (const auto& [ctlId, control] : m_controls)
-    if (hwnd && Hwnd(control.get()) == hwnd) return control.get();
-  return nullptr;
-}
-
-CWnd* DialogImpl::NextTabStop(const CWnd* ctl) const {
-  return ::NextTabStop(m_template, m_controls, ctl, [](const CWnd* control) {
-    const HWND w = Hwnd(control);
-    // The window's own visible bit: a dialog not shown yet still has its tab stops.
-    const bool shown = (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0;
-    return IsWindowEnabled(w) && shown;
-  });
 }
 
 void DialogImpl::SetToolTip(HWND control, const std::wstring& text) {
@@ -320,16 +247,8 @@ INT_PTR CALLBACK DialogImpl::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     auto* impl = reinterpret_cast<DialogImpl*>(lParam);
     SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
     impl->Attach(hwnd);
-    RECT before;
-    GetWindowRect(hwnd, &before);
-    const BOOL focusFirst = impl->m_owner->OnInitDialog() ? TRUE : FALSE;
-    // As MFC's dialogs do, and Qt's: a dialog that neither placed nor showed
-    // itself while it initialised opens centred over its owner.
-    RECT after;
-    GetWindowRect(hwnd, &after);
-    if (!IsWindowVisible(hwnd) && EqualRect(&before, &after)) CentreOver(hwnd, CentringArea(hwnd));
     // TRUE: the dialog manager focuses the first tab stop.
-    return focusFirst;
+    return impl->m_owner->InitDialog() ? TRUE : FALSE;
   }
   DialogImpl* impl = FromWindow(hwnd);
   if (!impl) return FALSE;
@@ -386,7 +305,7 @@ INT_PTR CALLBACK DialogImpl::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
 
 // ---- CDialog ----
 
-CDialog::CDialog(int templateId, CWnd* pParent) : m_template(res::FindDialogTemplate(templateId)) {
+CDialog::CDialog(int templateId, CWnd* pParent) : m_template(&RegisteredTemplate(templateId)) {
   m_impl = std::make_unique<DialogImpl>(this, *m_template, pParent);
 }
 
@@ -458,18 +377,6 @@ void CDialog::EndDialog(int result) {
   if (!m_impl->m_ownLoop) ::ShowWindow(hwnd, SW_HIDE);
 }
 
-BaseUnits CDialog::DialogUnits() const { return m_impl->m_units; }
-
-CWnd* CDialog::GetDlgItem(int id) const { return id == IDC_STATIC ? nullptr : m_impl->Control(id); }
-
-CWnd* CDialog::GetNextDlgTabItem(CWnd* ctl) const { return m_impl->NextTabStop(ctl); }
-
-CWnd* CDialog::GetFocus() const { return m_impl->ControlOf(::GetFocus()); }
-
-int CDialog::MessageBox(const std::string& text936, unsigned type) {
-  return ShowMessageBox(this, m_impl->Window(), text936, type);
-}
-
 void CDialog::AppendSystemMenuItem(unsigned id, const std::string& text936) {
   const HMENU menu = GetSystemMenu(m_impl->Window(), FALSE);
   if (!menu) return;
@@ -482,8 +389,6 @@ void CDialog::OnSysCommand(unsigned nID, long lParam) {
   DefWindowProcW(m_impl->Window(), WM_SYSCOMMAND, nID, lParam);
 }
 
-void CDialog::OnPaint() {}
-
 void CDialog::SetIcon(HICON icon) {
   m_impl->m_iconId = icon;
   const HWND hwnd = m_impl->Window();
@@ -491,11 +396,6 @@ void CDialog::SetIcon(HICON icon) {
                reinterpret_cast<LPARAM>(LoadIconImage(icon, Win32SystemMetric(SM_CXICON))));
   SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
                reinterpret_cast<LPARAM>(LoadIconImage(icon, Win32SystemMetric(SM_CXSMICON))));
-}
-
-void CDialog::CenterWindow() {
-  const HWND hwnd = m_impl->Window();
-  CentreOver(hwnd, WorkAreaOf(hwnd));
 }
 
 void CDialog::AnimateWindow(int ms, unsigned flags) {

@@ -52,6 +52,7 @@
 
 inline HWND Hwnd(const CWnd* wnd) { return wnd ? reinterpret_cast<HWND>(wnd->GetSafeHwnd()) : nullptr; }
 inline WindowHandle* ToHandle(HWND hwnd) { return reinterpret_cast<WindowHandle*>(hwnd); }
+inline HWND FromHandle(WindowHandle* h) { return reinterpret_cast<HWND>(h); }
 
 // Code page 936 bytes <-> UTF-16, the one conversion at the window boundary.
 std::wstring Wide936(std::string_view bytes936);
@@ -74,14 +75,12 @@ WinHICON LoadIconImage(int id, int size);
 // by CWinApp::Run or the first dialog (ui_thread_win32.cpp).
 void EnsureUiThreadWindow();
 
-// A real or observed message box owned by `owner`, shown over `ownerHwnd`.
-int ShowMessageBox(CWnd* owner, HWND ownerHwnd, const std::string& text936, unsigned type);
-
 // The window state of a CDialog: its template built for the dialog manager,
-// its controls in template order, the modal state and its tooltips.
+// the modal state, the rows of its lists and its tooltips. The control
+// objects are the CDialog's own (framework/control_list.h).
 class DialogImpl {
  public:
-  DialogImpl(CDialog* owner, const res::DialogTemplate& tmpl, CWnd* parent)
+  DialogImpl(CDialog* owner, const tpl::DialogTemplate& tmpl, CWnd* parent)
       : m_owner(owner), m_template(tmpl), m_parent(parent) {}
 
   CDialog* Owner() const { return m_owner; }
@@ -91,9 +90,6 @@ class DialogImpl {
   std::vector<WORD> BuildTemplate() const;
   // WM_INITDIALOG: wraps every control, in template order.
   void Attach(HWND hwnd);
-  CWnd* Control(int id) const;
-  CWnd* ControlOf(HWND hwnd) const;
-  CWnd* NextTabStop(const CWnd* ctl) const;
 
   // What the backend keeps of each list view, an owner-data list: its rows
   // (code page 936 bytes per column), from which the control asks for what
@@ -120,16 +116,13 @@ class DialogImpl {
   int m_result = 0;
   int m_iconId = 0;
   int m_menuItems = 0;      // items added to the system menu
-  BaseUnits m_units{};
 
  private:
   CDialog* m_owner;
-  const res::DialogTemplate& m_template;
+  const tpl::DialogTemplate& m_template;
   CWnd* m_parent;
   HWND m_hwnd = nullptr;
   HWND m_tooltip = nullptr;
-  std::vector<std::pair<int, std::unique_ptr<CWnd>>> m_controls;  // template order, all rows
-  std::vector<HWND> m_controlWindows;
   std::map<HWND, std::wstring> m_tips;
   std::map<HWND, ListState> m_lists;
 };

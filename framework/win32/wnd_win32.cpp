@@ -1,9 +1,11 @@
 // CWnd and CEdit over the window handle: enabling, showing, focus and
-// window texts as code page 936 bytes, each a thin call on the handle.
+// window texts as code page 936 bytes, each a thin call on the handle; and
+// the window primitives of the framework's control list.
 
 #include <algorithm>
 #include <cstddef>
 
+#include "framework/backend.h"
 #include "framework/win32/win32_backend.h"
 
 namespace {
@@ -21,6 +23,16 @@ bool IsClass(HWND hwnd, const wchar_t* name) {
 }
 
 }  // namespace
+
+// GetParent gives a pop-up's owner.
+WindowHandle* backend::ParentOf(WindowHandle* w) { return ToHandle(GetParent(FromHandle(w))); }
+
+WindowHandle* backend::FocusWindow() { return ToHandle(::GetFocus()); }
+
+// The window's own visible bit: a dialog not shown yet still has its tab stops.
+bool backend::IsUsableTabStop(WindowHandle* w) {
+  return IsWindowEnabled(FromHandle(w)) && (GetWindowLongW(FromHandle(w), GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
 bool CWnd::EnableWindow(bool enable) { return ::EnableWindow(Hwnd(this), enable) != 0; }
 

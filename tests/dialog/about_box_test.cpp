@@ -1,6 +1,7 @@
 // The About box and the window's system-menu events: the About command
-// opening it modally, the context-menu stand-in for the system menu, the
-// minimised window's icon, and the About box's own keys.
+// opening it modally and centred over the main window, the context-menu
+// stand-in for the system menu, the minimised window's icon, and the About
+// box's own keys.
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@ namespace {
 TEST_F(MainWindowTest, AboutCommandOpensAboutBoxModally) {
   std::string caption;
   bool mainBlocked = false;
+  QPoint centreOffset(-1000, -1000);
   std::vector<std::string> texts;
   bool contactDisabled = false;
   qt_input::WhenModalShows([&](QWidget* modal) {
@@ -25,6 +27,7 @@ TEST_F(MainWindowTest, AboutCommandOpensAboutBoxModally) {
     if (!about) return;
     caption = Utf8(about->GetWindowText());
     mainBlocked = modal->isModal() && modal->parentWidget() == Window();
+    centreOffset = modal->frameGeometry().center() - Window()->frameGeometry().center();
     for (QLabel* label : modal->findChildren<QLabel*>()) {
       const CWnd* control = qt_input::ControlOf(about, label);
       texts.push_back(Utf8(control->GetWindowText()));
@@ -36,6 +39,8 @@ TEST_F(MainWindowTest, AboutCommandOpensAboutBoxModally) {
   m_dlg->OnSysCommand(IDM_ABOUTBOX | 0x3, 0);
   EXPECT_EQ(caption, "关于 Marisell1.5");
   EXPECT_TRUE(mainBlocked);
+  // Centred over its owner, as on Windows (QRect's centre rounds down).
+  EXPECT_LE(centreOffset.manhattanLength(), 2) << centreOffset.x() << "," << centreOffset.y();
   EXPECT_TRUE(contactDisabled);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Tolvane 1.5 版"), texts.end());
   EXPECT_TRUE(m_dlg->IsWindowVisible());

@@ -1,6 +1,6 @@
 // Framework services below the window: the UI-thread hand-off for workers,
-// the dialog font and its base units, MulDiv, and code page 936 at the
-// toolkit boundary and in the generated texts.
+// the dialog font and its base units, MulDiv, the centring rule, and code
+// page 936 at the toolkit boundary and in the generated texts.
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -10,7 +10,9 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/centring.h"
 #include "framework/qt/qt_backend.h"
+#include "framework/resources.h"
 #include "res/resource.h"
 #include "res/strings936.h"
 #include "tests/dialog/main_window_fixture.h"
@@ -65,7 +67,7 @@ TEST(UiThreadTest, StopBeforeStartSkipsTheOperationAndNeverDeadlocks) {
 }
 
 TEST(DialogFontTest, ResolvesToCjkFontWithExpectedBaseUnits) {
-  const QFont font = DialogFont(*res::FindDialogTemplate(IDD_TOLVANE_DIALOG));
+  const QFont font = DialogFont(*AfxFindDialogTemplate(IDD_TOLVANE_DIALOG));
   const QFontInfo info(font);
   // A missing CJK font would render boxes and fail nothing else.
   EXPECT_TRUE(info.family().contains("UMing") || info.family().contains("SimSun")) << info.family().toStdString();
@@ -82,6 +84,24 @@ TEST(FrameworkTest, MulDivRoundsHalfAwayFromZero) {
     int a, b, c, want;
   } cases[] = {{439, 6, 4, 659}, {302, 12, 8, 453}, {1, 1, 2, 1}, {-1, 1, 2, -1}, {5, 3, 0, -1}, {7, 6, 4, 11}};
   for (const auto& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(FrameworkTest, CentringKeepsTheWindowInsideTheWorkArea) {
+  const CRect work{0, 0, 1024, 740};  // a panel takes the bottom 28 px of a 1024x768 screen
+  const struct {
+    const char* name;
+    CRect window, over, want;
+  } cases[] = {
+      {"over the work area", {5, 5, 664, 483}, work, {182, 131, 841, 609}},
+      {"over an owner", {0, 0, 362, 101}, {182, 157, 841, 610}, {330, 333, 692, 434}},
+      {"owner near the right edge", {0, 0, 362, 101}, {900, 100, 1000, 200}, {662, 100, 1024, 201}},
+      {"owner below the work area", {0, 0, 362, 101}, {100, 700, 200, 760}, {0, 639, 362, 740}},
+      {"larger than the work area", {0, 0, 1100, 800}, work, {0, 0, 1100, 800}},
+  };
+  for (const auto& c : cases) {
+    const CRect got = CentredRect(c.window, c.over, work);
+    EXPECT_EQ(got, c.want) << c.name << ": " << got.left << "," << got.top << " " << got.right << "," << got.bottom;
+  }
 }
 
 TEST(FrameworkTest, CodePage936AtTheBoundary) {

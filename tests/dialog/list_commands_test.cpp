@@ -17,6 +17,7 @@
 
 #include "app/tolvane_dlg.h"
 #include "discovery/probe_state.h"
+#include "res/resource.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/ordinary_user.h"
 #include "tests/common/qt_input.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/tolvane_dlg.h"
+#include "res/resource.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/qt_input.h"
 

@@ -25,10 +25,10 @@ TEST_F(MainWindowTest, WindowMatchesTemplate102) {
   EXPECT_TRUE(Window()->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(Window()->windowFlags() & Qt::WindowMaximizeButtonHint);
 
-  const res::DialogTemplate& tmpl = m_dlg->Template();
+  const tpl::DialogTemplate& tmpl = m_dlg->Template();
   ASSERT_EQ(tmpl.controls.size(), 35u);
   const BaseUnits bu = m_dlg->DialogUnits();
-  for (const res::ControlTemplate& ctl : tmpl.controls)
+  for (const tpl::ControlTemplate& ctl : tmpl.controls)
     if (ctl.id != IDC_STATIC) {
       EXPECT_NE(m_dlg->GetDlgItem(ctl.id), nullptr) << ctl.id;
     }
@@ -38,17 +38,17 @@ TEST_F(MainWindowTest, WindowMatchesTemplate102) {
   // closed height; the template's is the dropped-down list's).
   const auto children = Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   for (size_t i = 0; i < tmpl.controls.size(); ++i) {
-    const res::ControlTemplate& ctl = tmpl.controls[i];
+    const tpl::ControlTemplate& ctl = tmpl.controls[i];
     SCOPED_TRACE("control #" + std::to_string(i));
     const QWidget* w = children[static_cast<qsizetype>(i)];
     EXPECT_EQ(w->x(), MulDiv(ctl.x, bu.x, 4));
     EXPECT_EQ(w->y(), MulDiv(ctl.y, bu.y, 8));
     EXPECT_EQ(w->width(), MulDiv(ctl.cx, bu.x, 4));
-    if (ctl.kind != res::ControlKind::ComboBox) {
+    if (ctl.kind != tpl::ControlKind::ComboBox) {
       EXPECT_EQ(w->height(), MulDiv(ctl.cy, bu.y, 8));
     }
-    if (ctl.kind == res::ControlKind::Label || ctl.kind == res::ControlKind::Button ||
-        ctl.kind == res::ControlKind::GroupBox) {
+    if (ctl.kind == tpl::ControlKind::Label || ctl.kind == tpl::ControlKind::Button ||
+        ctl.kind == tpl::ControlKind::GroupBox) {
       EXPECT_EQ(qt_input::ControlOf(m_dlg.get(), w)->GetWindowText(), ctl.text);
     }
   }

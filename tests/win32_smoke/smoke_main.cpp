@@ -13,7 +13,9 @@
 
 #include "app/tolvane_app.h"
 #include "app/tolvane_dlg.h"
+#include "framework/resources.h"
 #include "framework/win32/win32_backend.h"
+#include "res/resource.h"
 #include "res/strings936.h"
 
 namespace {
@@ -25,13 +27,13 @@ void Check(bool ok, const char* what) {
   if (!ok) ++g_failures;
 }
 
-const wchar_t* ClassFor(res::ControlKind kind) {
+const wchar_t* ClassFor(tpl::ControlKind kind) {
   switch (kind) {
-    case res::ControlKind::GroupBox:
-    case res::ControlKind::Button: return L"Button";
-    case res::ControlKind::ListView: return L"SysListView32";
-    case res::ControlKind::ComboBox: return L"ComboBox";
-    case res::ControlKind::Edit: return L"Edit";
+    case tpl::ControlKind::GroupBox:
+    case tpl::ControlKind::Button: return L"Button";
+    case tpl::ControlKind::ListView: return L"SysListView32";
+    case tpl::ControlKind::ComboBox: return L"ComboBox";
+    case tpl::ControlKind::Edit: return L"Edit";
     default: return L"Static";
   }
 }
@@ -62,12 +64,12 @@ std::thread WatchFor(const wchar_t* caption, Seen& seen) {
 }
 
 void CheckControls(HWND hwnd) {
-  const res::DialogTemplate* tmpl = res::FindDialogTemplate(IDD_TOLVANE_DIALOG);
+  const tpl::DialogTemplate* tmpl = AfxFindDialogTemplate(IDD_TOLVANE_DIALOG);
   size_t n = 0;
   bool inOrder = true;
   for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++n) {
     if (n >= tmpl->controls.size()) continue;
-    const res::ControlTemplate& ctl = tmpl->controls[n];
+    const tpl::ControlTemplate& ctl = tmpl->controls[n];
     wchar_t cls[64] = {};
     GetClassNameW(c, cls, 64);
     if (static_cast<short>(GetDlgCtrlID(c)) != ctl.id || lstrcmpiW(cls, ClassFor(ctl.kind)) != 0) {
