@@ -32,10 +32,13 @@ constexpr int64_t kLinkDownLimitNs = 3'000'000'000;
 // long as the kernel gives a neighbour (three probes a second apart): a LAN
 // whose answers take over a second is slow, not empty.
 constexpr int64_t kSilentLanGiveUpNs = 3'000'000'000;
-// An answer to a repeat that came this much later than any answer to a
-// first request can only answer the repeat: its first request or answer
-// was lost.
+// An answer to a repeat that came this much later than the typical (median)
+// answer to a first request can only answer the repeat: its first request
+// or answer was lost. The median, not the longest: on a busy machine a few
+// answers are read late, and one of those must not hide the loss.
 constexpr int64_t kLossMarginNs = 10'000'000;
+// First answers are counted by the millisecond up to this, for the median.
+constexpr size_t kFirstAnswerBuckets = 2048;
 // After a link came back, silence proves nothing until an answer shows that
 // the LAN carries traffic again (switch ports and the far side's own links
 // take a moment), or until this long has passed.
@@ -93,6 +96,7 @@ class Sweep {
     return std::max(m_schedule.giveUp, slowLan);
   }
   void Handle(const ArpReport& report, int64_t now);
+  int64_t MedianFirstAnswer() const;
   void Answer(uint32_t index, const MacAddress& mac);
   void Settle(Slot& slot);
   void GiveUpOn(Slot& slot);
@@ -128,13 +132,23 @@ class Sweep {
   uint32_t m_pending = 0;  // targets awaiting an answer
   int64_t m_downSince = -1;     // the link has been down since, or -1
   int64_t m_upSince = -1;       // back up since, and no answer yet; or -1
-  int64_t m_firstAnswerMax = -1;  // longest wait for an answer to a first request, or -1
+  std::vector<uint32_t> m_firstAnswers = std::vector<uint32_t>(kFirstAnswerBuckets);  // by ms waited
+  uint32_t m_firstAnswerCount = 0;
   int64_t m_slowestAnswer = 0;    // longest wait for any answer, from the first request
   bool m_anyAnswer = false;     // someone other than us answered
   bool m_lossSeen = false;
   int64_t m_credit = 0;
   int64_t m_creditAt = 0;
 };
+
+int64_t Sweep::MedianFirstAnswer() const {
+  uint32_t seen = 0;
+  for (size_t ms = 0; ms < m_firstAnswers.size(); ++ms) {
+    seen += m_firstAnswers[ms];
+    if (2 * seen >= m_firstAnswerCount) return static_cast<int64_t>(ms) * 1'000'000;
+  }
+  return static_cast<int64_t>(kFirstAnswerBuckets) * 1'000'000;
+}
 
 void Sweep::Settle(Slot& slot) {
   if (slot.state == State::kPending) --m_pending;
@@ -165,10 +179,11 @@ void Sweep::Handle(const ArpReport& report, int64_t now) {
     const int64_t waited = now - slot.firstAt;
     m_slowestAnswer = std::max(m_slowestAnswer, waited);
     if (slot.attempts == 1) {
-      m_firstAnswerMax = std::max(m_firstAnswerMax, waited);
-    } else if (m_firstAnswerMax >= 0 && waited > 2 * m_firstAnswerMax + kLossMarginNs) {
-      // Far later than any answer to a first request: it answers a repeat,
-      // so requests or answers get lost here. An answer that is only slow
+      ++m_firstAnswers[std::min<size_t>(static_cast<size_t>(waited / 1'000'000), kFirstAnswerBuckets - 1)];
+      ++m_firstAnswerCount;
+    } else if (m_firstAnswerCount > 0 && waited > 2 * MedianFirstAnswer() + kLossMarginNs) {
+      // Far later than a first request is answered here: it answers a
+      // repeat, so requests or answers get lost. An answer that is only slow
       // (every host slower than the first retry) is no evidence.
       m_lossSeen = true;
     }

@@ -14,7 +14,7 @@
 // less than the slowest answer took and a quarter more (up to 3 s). An answer
 // to any request that left counts while the sweep runs, even after its
 // address was given up. Retries widen only on evidence of loss: an answer
-// to a repeat far later than any answer to a first request.
+// to a repeat far later than a first request is typically answered.
 //
 // Per-target state is bounded by the engine's window, never by the range,
 // but for one bit per address (up to a /8) that lets late answers count.

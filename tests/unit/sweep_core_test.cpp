@@ -104,6 +104,19 @@ TEST(SweepCore, RepeatedLossAsksEveryoneMoreOften) {
   EXPECT_EQ(lan.requests[kFirst + 250].size(), 6u);
 }
 
+// On a busy machine a few answers are read late. They must not hide the
+// loss that a host answering only its second request shows.
+TEST(SweepCore, AFewLateAnswersDoNotHideLoss) {
+  FakeLan lan;
+  for (uint32_t i = 0; i < 3; ++i) lan.hosts[kFirst + i] = {.delay = 100 * kMs};
+  for (uint32_t i = 3; i < 20; ++i) lan.hosts[kFirst + i] = {.delay = 1 * kMs};
+  lan.hosts[kFirst + 20] = {.lostRequests = 1};
+  lan.hosts[kFirst + 200] = {.lostRequests = 3};  // found only by a fourth request
+  Recorder recorder;
+  EXPECT_EQ(SweepEnd::kComplete, RunSweep(lan, kFirst, 254, recorder, {}));
+  EXPECT_EQ(Found(recorder).count(kFirst + 200), 1u);
+}
+
 // Hosts that are only slow answer a first request after the first retry
 // has gone: no loss, so no more requests than on a fast LAN. The answers
 // to the repeats that follow are no evidence either.
