@@ -27,22 +27,22 @@ windows_headers='[<"](win[a-z0-9_]*|ws2[a-z0-9_]*|mswsock|mstcpip|iphlpapi|iptyp
 linux_headers='[<"](linux/|asm/|asm-generic/|netlink/|netpacket/|systemd/|sys/(prctl|xattr|capability|epoll|inotify|eventfd|signalfd|timerfd|fanotify|fsuid|sendfile|sysinfo|vfs|statfs|klog|personality|pidfd|auxv)\.h|mntent\.h|libudev\.h)'
 
 status=0
+# Lists the includes matching $1 (grep -E, case-insensitive when $4 is -i)
+# outside the folders matching $2, under the heading $3.
+check() {
+  local pattern=$1 allowed=$2 heading=$3 flags=${4:-}
+  local offenders
+  offenders=$(includes | grep $flags -E "$pattern" | grep -vE "^($allowed)/" || true)
+  if [ -n "$offenders" ]; then
+    echo "$heading"
+    echo "$offenders"
+    status=1
+  fi
+}
 
-offenders=$(includes | grep -iE "$windows_headers" |
-  grep -vE '^(framework/win32|platform/windows|tests/windows|tests/win32_smoke)/' || true)
-if [ -n "$offenders" ]; then
-  echo "Windows headers outside framework/win32/ and platform/windows/:"
-  echo "$offenders"
-  status=1
-fi
-
-offenders=$(includes | grep -E "$linux_headers" |
-  grep -vE '^(platform/linux|tests/linux|tests/net)/' || true)
-if [ -n "$offenders" ]; then
-  echo "Linux-only headers outside platform/linux/:"
-  echo "$offenders"
-  status=1
-fi
+check "$windows_headers" 'framework/win32|platform/windows|tests/windows|tests/win32_smoke' \
+  "Windows headers outside framework/win32/ and platform/windows/:" -i
+check "$linux_headers" 'platform/linux|tests/linux|tests/net' "Linux-only headers outside platform/linux/:"
 
 [ "$status" -eq 0 ] && echo "Windows headers only in framework/win32/ and platform/windows/, Linux-only headers only in platform/linux/"
 exit "$status"
