@@ -28,13 +28,6 @@ const char* AdapterTypeName(uint32_t type) {
   }
 }
 
-const platform::AdapterInfo* FindAdapter(const platform::AdapterList& list, std::string_view name) {
-  for (const platform::AdapterInfo& adapter : list) {
-    if (adapter.name == name) return &adapter;
-  }
-  return nullptr;
-}
-
 const platform::AdapterAddress* FindAddress(const platform::AdapterInfo& adapter, std::string_view address) {
   for (const platform::AdapterAddress& entry : adapter.addresses) {
     if (entry.address == address) return &entry;

@@ -11,8 +11,6 @@
 // type the table does not name: the type field then keeps what it shows.
 const char* AdapterTypeName(uint32_t type);
 
-// The first adapter whose name equals `name` exactly (case-sensitive), or nullptr.
-const platform::AdapterInfo* FindAdapter(const platform::AdapterList& list, std::string_view name);
 
 // The first address entry of `adapter` whose address text equals `address`, or nullptr.
 const platform::AdapterAddress* FindAddress(const platform::AdapterInfo& adapter, std::string_view address);

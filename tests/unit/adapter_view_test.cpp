@@ -48,22 +48,6 @@ platform::AdapterInfo Adapter(const char* name, std::vector<platform::AdapterAdd
 
 }  // namespace
 
-TEST(FindAdapter, ExactCaseSensitiveFirstMatch) {
-  platform::AdapterList list = {
-      Adapter("eth1", {{"198.18.0.1", "255.255.255.0"}}),
-      Adapter("Eth0", {}),
-      Adapter("eth0", {{"198.18.0.2", "255.255.255.0"}}),
-      Adapter("eth0", {{"198.18.0.3", "255.255.255.0"}}),
-  };
-  EXPECT_EQ(FindAdapter(list, "eth0"), &list[2]);
-  EXPECT_EQ(FindAdapter(list, "Eth0"), &list[1]);
-  EXPECT_EQ(FindAdapter(list, "ETH0"), nullptr);
-  EXPECT_EQ(FindAdapter(list, "eth"), nullptr);
-  EXPECT_EQ(FindAdapter(list, "eth0 "), nullptr);
-  EXPECT_EQ(FindAdapter(list, ""), nullptr);
-  EXPECT_EQ(FindAdapter({}, "eth0"), nullptr);
-}
-
 TEST(FindAddress, FirstEntryWithThatAddress) {
   platform::AdapterInfo adapter = Adapter("eth0", {
                                                       {"10.0.0.5", "255.0.0.0"},
