@@ -7,8 +7,9 @@
 //
 // Engines on Linux: a raw packet socket opened once at program start
 // (PrepareArp), or, without the privilege for it, the kernel's own neighbour
-// resolution. On Windows: a pool of blocking resolution calls, or the
-// neighbour table where those are missing.
+// resolution. On Windows: a pool of blocking SendARP calls
+// (platform/arp_pool.h), or the neighbour table where SendARP is missing
+// (platform/arp_table_reader.h).
 
 #include <array>
 #include <chrono>
@@ -23,8 +24,7 @@ namespace platform {
 
 using MacAddress = std::array<uint8_t, 6>;
 
-// On Windows kRawSocket stands for the pool of SendARP calls and
-// kKernelNeighbour for the neighbour table, where SendARP is missing.
+// Each platform has two engines, the second its fallback.
 enum class ArpEngine {
   kRawSocket,        // Linux: ARP frames on a packet socket (needs CAP_NET_RAW)
   kKernelNeighbour,  // Linux: the kernel's neighbour resolution
@@ -113,7 +113,8 @@ ArpEngine CurrentArpEngine();
 
 // The I/O of one sweep, in the calling thread's network namespace, with the
 // engine in use now or a forced one (tests, benchmark; kRawSocket needs
-// OpenArpSocket first and falls back otherwise).
+// OpenArpSocket first and falls back otherwise, kResolveCalls falls back to
+// the neighbour table where SendARP is missing).
 std::unique_ptr<ArpIo> CreateArpIo();
 std::unique_ptr<ArpIo> CreateArpIo(ArpEngine engine);
 

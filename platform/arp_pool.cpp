@@ -2,6 +2,11 @@
 // calls in flight grow, up to the pool's size, and share their queue and
 // results with the sweep through one lock; they hold that shared state
 // themselves, so the sweep may end while a call still blocks.
+//
+// Nothing joins the workers, so one may still be ending when the process
+// does. Windows ends such threads with the process; Wine at times kills
+// the whole process instead, losing its exit status. Under Wine this pool
+// runs only in tests, whose workers run on threads the test joins.
 
 #include "platform/arp_pool.h"
 
@@ -9,14 +14,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <utility>
+
+#include "platform/detached_thread.h"
 
 namespace platform {
 
 struct PooledArpIo::Shared {
-  ResolveCall call = nullptr;
+  ResolveCall call;
   std::mutex lock;
   std::condition_variable work;  // a target queued, or stopping
   std::condition_variable done;  // a report posted
@@ -33,8 +40,13 @@ void Work(std::shared_ptr<PooledArpIo::Shared> shared);
 
 }  // namespace
 
-PooledArpIo::PooledArpIo(ResolveCall call, uint32_t workers)
+bool StartSmallStackThread(std::function<void()> work) {
+  return StartDetachedThread(std::move(work), kPoolWorkerStack);
+}
+
+PooledArpIo::PooledArpIo(ResolveCall call, uint32_t workers, StartThread start)
     : m_shared(std::make_shared<Shared>()),
+      m_start(std::move(start)),
       m_schedule{
           .retries = {},
           .lossRetries = {},
@@ -44,7 +56,7 @@ PooledArpIo::PooledArpIo(ResolveCall call, uint32_t workers)
           .maxPending = workers,
           .window = 1024,
       } {
-  m_shared->call = call;
+  m_shared->call = std::move(call);
 }
 
 PooledArpIo::~PooledArpIo() {
@@ -61,17 +73,15 @@ ArpIo::Sent PooledArpIo::Send(uint32_t target) {
   m_shared->queue.push_back(target);
   ++m_shared->inFlight;
   if (m_shared->workers < m_schedule.maxPending && m_shared->workers < m_shared->inFlight) {
-    try {
-      std::thread(Work, m_shared).detach();
+    if (m_start([shared = m_shared] { Work(shared); })) {
       ++m_shared->workers;
-    } catch (const std::system_error&) {
-      // No thread to spare: the workers there are take the target in turn.
-      if (m_shared->workers == 0) {
-        m_shared->queue.pop_back();
-        --m_shared->inFlight;
-        return Sent::kFailed;
-      }
+    } else if (m_shared->workers == 0) {
+      // No thread to ask with at all: the target cannot be asked.
+      m_shared->queue.pop_back();
+      --m_shared->inFlight;
+      return Sent::kFailed;
     }
+    // Otherwise no thread to spare: the workers there are take the target in turn.
   }
   m_shared->work.notify_one();
   return Sent::kSent;

@@ -1,8 +1,10 @@
 // The choice of ARP engine on Windows. Where SendARP works, a pool of its
-// blocking calls asks the targets (reported as the direct engine,
-// kRawSocket); where it only says "not supported", as under Wine, the system
-// is made to resolve each target itself and its neighbour table is read
-// (kKernelNeighbour). Nothing needs privileges, so there is nothing to prepare.
+// blocking calls asks the targets (kResolveCalls): each answer is one the
+// system confirmed, and its limits are known. Where it only says "not
+// supported", as under Wine, the system is made to resolve each target
+// itself and its neighbour table is read (kNeighbourTable), which relies on
+// how many unresolved neighbours the system keeps. Nothing needs
+// privileges, so there is nothing to prepare.
 
 #include "platform/windows/arp_win.h"
 #include "platform/windows/win_support.h"

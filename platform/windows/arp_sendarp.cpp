@@ -1,6 +1,6 @@
 // The ARP engine over SendARP: the pooled blocking calls of
-// platform/arp_pool.h with the real call, and our adapters for what is on
-// the link.
+// platform/arp_pool.h with the real call (kPoolWorkers at once, each on a
+// small stack), and our adapters for what is on the link.
 
 #include <cstdint>
 #include <cstring>
@@ -12,10 +12,6 @@
 namespace platform::win_arp {
 namespace {
 
-// Enough calls at once that a /24 of silent addresses takes a few timeouts,
-// few enough to stay a modest number of threads.
-constexpr uint32_t kWorkers = 64;
-
 bool CallSendArp(uint32_t target, MacAddress& mac) {
   ULONG buffer[2] = {};
   ULONG length = sizeof buffer;
@@ -26,7 +22,7 @@ bool CallSendArp(uint32_t target, MacAddress& mac) {
 
 class SendArpIo final : public PooledArpIo {
  public:
-  SendArpIo() : PooledArpIo(CallSendArp, kWorkers) { m_links.Load(); }
+  SendArpIo() : PooledArpIo(CallSendArp) { m_links.Load(); }
   std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return m_links.OwnAddresses(); }
   bool OnLink(uint32_t target) override { return m_links.OnLink(target); }
 

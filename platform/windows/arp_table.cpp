@@ -1,52 +1,33 @@
-// The ARP engine where SendARP is missing: an empty UDP datagram to the
-// discard port makes the system resolve the target before sending, and the
-// neighbour table (GetIpNetTable2) shows who answered.
+// The ARP engine where SendARP is missing: the logic of
+// platform/arp_table_reader.h over the real calls. An empty UDP datagram to
+// the discard port makes the system resolve the target before sending, and
+// the neighbour table (GetIpNetTable2) shows who answered.
 //
-// Reading the table can be slow (under Wine a few hundred milliseconds for a
-// /24's entries), so a reader thread reads it over and over, at most every
-// 50 ms, and the sweep never waits for a read. The table tells no failure
-// apart from "not yet", so the reader itself settles a target as silent once
-// a read that began 3.3 s after its first request still shows no answer.
-// That is after the system has given up itself (under Wine, Linux: three
-// probes 1 s apart), which counts every probe's answer, and it keeps the
-// system's unresolved entries at our 256 pending. Settling earlier left the
-// system resolving far more than that at once: on a /20 it then dropped
-// requests without a word and hosts went missing. The sweep's own give-up
-// is only a safety net behind the reader.
+// The datagrams go out through kTableSockets sockets, since each target the
+// system has not resolved yet holds its datagram in its socket's send
+// buffer: the default one fits about 256, and under Wine (Linux) a process
+// cannot raise it past net.core.wmem_max.
 
 #include <ws2tcpip.h>
 #include <netioapi.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <stop_token>
-#include <thread>
-#include <unordered_map>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "platform/arp_table_reader.h"
 #include "platform/windows/arp_win.h"
 #include "platform/windows/win_support.h"
 
 namespace platform::win_arp {
 namespace {
 
-const ArpSchedule kSchedule{
-    .retries = {},
-    .lossRetries = {},
-    .giveUp = 10'000'000'000,
-    .ratePerSecond = 2000,
-    .burst = 16,
-    .maxPending = 256,
-    .window = 1024,
-};
 constexpr uint16_t kDiscardPort = 9;
-constexpr int64_t kReadEveryNs = 50'000'000;
-constexpr int64_t kSilentAfterNs = 3'300'000'000;
 
-bool Resolved(const MIB_IPNET_ROW2& row) {
+bool Answered(const MIB_IPNET_ROW2& row) {
   switch (row.State) {
     case NlnsReachable:
     case NlnsStale:
@@ -62,115 +43,70 @@ bool Resolved(const MIB_IPNET_ROW2& row) {
   return std::any_of(row.PhysicalAddress, row.PhysicalAddress + 6, [](UCHAR b) { return b != 0; });
 }
 
-class TableArpIo final : public ArpIo {
+class WinNeighbourCalls final : public NeighbourCalls {
  public:
-  TableArpIo() {
-    m_links.Load();
+  WinNeighbourCalls() {
     if (!m_session.status().ok()) return;
-    m_udp = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    u_long nonBlocking = 1;
-    if (m_udp != INVALID_SOCKET) ioctlsocket(m_udp, FIONBIO, &nonBlocking);
-    m_reader = std::jthread([this](std::stop_token stop) { Read(stop); });
-  }
-  ~TableArpIo() override {
-    if (m_reader.joinable()) {
-      m_reader.request_stop();
-      m_reader.join();
+    for (uint32_t i = 0; i < kTableSockets; ++i) {
+      SOCKET udp = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+      if (udp == INVALID_SOCKET) break;
+      u_long nonBlocking = 1;
+      ioctlsocket(udp, FIONBIO, &nonBlocking);
+      m_sockets.push_back(udp);
     }
-    if (m_udp != INVALID_SOCKET) closesocket(m_udp);
+  }
+  ~WinNeighbourCalls() override {
+    for (SOCKET udp : m_sockets) closesocket(udp);
+  }
+  WinNeighbourCalls(const WinNeighbourCalls&) = delete;
+  WinNeighbourCalls& operator=(const WinNeighbourCalls&) = delete;
+
+  size_t Sockets() const override { return m_sockets.size(); }
+
+  ArpIo::Sent SendDatagram(size_t socket, uint32_t target) override {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(kDiscardPort);
+    to.sin_addr.s_addr = htonl(target);
+    if (sendto(m_sockets[socket], "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) != SOCKET_ERROR)
+      return ArpIo::Sent::kSent;
+    const int error = WSAGetLastError();
+    // WSAENOBUFS also when the system's neighbour table is full.
+    if (error == WSAEWOULDBLOCK || error == WSAENOBUFS) return ArpIo::Sent::kLater;
+    return error == WSAENETDOWN || error == WSAENETUNREACH ? ArpIo::Sent::kLinkDown : ArpIo::Sent::kFailed;
   }
 
-  const ArpSchedule& Schedule() const override { return kSchedule; }
-  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return m_links.OwnAddresses(); }
-  bool OnLink(uint32_t target) override { return m_links.OnLink(target); }
-  int64_t Now() override { return MonotonicNs(); }
-  Sent Send(uint32_t target) override;
-  void Collect(int64_t deadline, std::vector<ArpReport>& reports) override;
+  bool ReadTable(std::vector<NeighbourRow>& rows) override {
+    MIB_IPNET_TABLE2* table = nullptr;
+    if (GetIpNetTable2(AF_INET, &table) != NO_ERROR) return false;
+    for (ULONG i = 0; i < table->NumEntries; ++i) {
+      const MIB_IPNET_ROW2& row = table->Table[i];
+      if (row.Address.si_family != AF_INET) continue;
+      NeighbourRow entry{ntohl(row.Address.Ipv4.sin_addr.s_addr), Answered(row), {}};
+      if (entry.answered) std::copy_n(row.PhysicalAddress, entry.mac.size(), entry.mac.begin());
+      rows.push_back(entry);
+    }
+    FreeMibTable(table);
+    return true;
+  }
 
  private:
-  void Read(std::stop_token stop);
-  // Reports what a read that began at `began` shows. REQUIRES: m_lock held.
-  void Settle(const MIB_IPNET_TABLE2& table, int64_t began);
-
-  LocalLinks m_links;
   win::WinsockSession m_session;
-  SOCKET m_udp = INVALID_SOCKET;
-
-  std::mutex m_lock;
-  std::condition_variable_any m_changed;  // a target asked, or reports ready
-  std::unordered_map<uint32_t, int64_t> m_asked;  // unsettled target -> first request
-  std::vector<ArpReport> m_reports;
-  std::jthread m_reader;  // last: it starts once everything above exists
+  std::vector<SOCKET> m_sockets;
 };
 
-ArpIo::Sent TableArpIo::Send(uint32_t target) {
-  // Without the socket nothing can set off a resolution: silent at once.
-  if (m_udp == INVALID_SOCKET) return Sent::kFailed;
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(kDiscardPort);
-  to.sin_addr.s_addr = htonl(target);
-  if (sendto(m_udp, "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) == SOCKET_ERROR) {
-    const int error = WSAGetLastError();
-    if (error == WSAEWOULDBLOCK || error == WSAENOBUFS) return Sent::kLater;
-    return error == WSAENETDOWN || error == WSAENETUNREACH ? Sent::kLinkDown : Sent::kFailed;
-  }
-  std::lock_guard guard(m_lock);
-  if (m_asked.emplace(target, MonotonicNs()).second) m_changed.notify_all();
-  return Sent::kSent;
-}
+class WinTableArpIo final : public TableArpIo {
+ public:
+  WinTableArpIo() : TableArpIo(std::make_unique<WinNeighbourCalls>()) { m_links.Load(); }
+  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return m_links.OwnAddresses(); }
+  bool OnLink(uint32_t target) override { return m_links.OnLink(target); }
 
-void TableArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) {
-  std::unique_lock guard(m_lock);
-  const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadline)};
-  m_changed.wait_until(guard, until, [&] { return !m_reports.empty(); });
-  reports.insert(reports.end(), m_reports.begin(), m_reports.end());
-  m_reports.clear();
-}
-
-void TableArpIo::Settle(const MIB_IPNET_TABLE2& table, int64_t began) {
-  for (ULONG i = 0; i < table.NumEntries; ++i) {
-    const MIB_IPNET_ROW2& row = table.Table[i];
-    const uint32_t address = ntohl(row.Address.Ipv4.sin_addr.s_addr);
-    // Only targets we asked: the table also holds other neighbours and multicast entries.
-    if (!Resolved(row) || m_asked.erase(address) == 0) continue;
-    ArpReport report{address, true, {}};
-    std::copy_n(row.PhysicalAddress, 6, report.mac.begin());
-    m_reports.push_back(report);
-  }
-  std::erase_if(m_asked, [&](const auto& entry) {
-    if (began - entry.second < kSilentAfterNs) return false;
-    m_reports.push_back({entry.first, false, {}});
-    return true;
-  });
-}
-
-void TableArpIo::Read(std::stop_token stop) {
-  std::unique_lock guard(m_lock);
-  while (!stop.stop_requested()) {
-    if (!m_changed.wait(guard, stop, [&] { return !m_asked.empty(); })) return;
-    guard.unlock();
-    const int64_t began = MonotonicNs();
-    MIB_IPNET_TABLE2* table = nullptr;
-    // A failed read settles nothing, not even the silent: their answers may
-    // be in the table it could not read. The next read may work; the sweep's
-    // own give-up ends targets if none ever does.
-    if (GetIpNetTable2(AF_INET, &table) == NO_ERROR) {
-      guard.lock();
-      const size_t before = m_reports.size();
-      Settle(*table, began);
-      if (m_reports.size() != before) m_changed.notify_all();
-      guard.unlock();
-      FreeMibTable(table);
-    }
-    guard.lock();
-    const std::chrono::steady_clock::time_point next{std::chrono::nanoseconds(began + kReadEveryNs)};
-    m_changed.wait_until(guard, stop, next, [] { return false; });
-  }
-}
+ private:
+  LocalLinks m_links;
+};
 
 }  // namespace
 
-std::unique_ptr<ArpIo> CreateTableIo() { return std::make_unique<TableArpIo>(); }
+std::unique_ptr<ArpIo> CreateTableIo() { return std::make_unique<WinTableArpIo>(); }
 
 }  // namespace platform::win_arp
