@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-std::string FormatMacText(const std::array<uint8_t, 6>& mac) {
+std::string FormatMacText(const platform::MacAddress& mac) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text;
   text.reserve(17);

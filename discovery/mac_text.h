@@ -3,8 +3,8 @@
 // hexadecimal digits per byte separated by "-" (00-1A-2B-3C-4D-5E). The
 // adapter panel and the sweep write it; the host file stores it.
 
-#include <array>
-#include <cstdint>
 #include <string>
 
-std::string FormatMacText(const std::array<uint8_t, 6>& mac);
+#include "platform/mac_address.h"
+
+std::string FormatMacText(const platform::MacAddress& mac);

@@ -9,11 +9,11 @@
 // lacks or a byte that is no UTF-8 becomes '?'. Addresses and masks are
 // dotted ASCII. Status texts as platform/status.h says.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/mac_address.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -39,7 +39,7 @@ struct AdapterAddress {
 struct AdapterInfo {
   std::string name;         // UTF-8: the interface name ("enp3s0"), on Windows its GUID
   std::string description;  // UTF-8: model, driver, link kind or name, whichever is known first
-  std::array<uint8_t, 6> mac{};  // first 6 bytes of the hardware address, zeros if none
+  MacAddress mac{};  // first 6 bytes of the hardware address, zeros if none
   uint32_t type = kAdapterOther;
   // IPv4 addresses in the system's order; one "0.0.0.0"/"0.0.0.0" entry when it has none.
   std::vector<AdapterAddress> addresses;

@@ -11,18 +11,16 @@
 // (platform/arp_pool.h), or the neighbour table where SendARP is missing
 // (platform/arp_table_reader.h).
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/mac_address.h"
 #include "platform/status.h"
 
 namespace platform {
-
-using MacAddress = std::array<uint8_t, 6>;
 
 // Each platform has two engines, the second its fallback.
 enum class ArpEngine {

@@ -9,12 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/mac_address.h"
 #include "platform/status.h"
 
 constexpr uint16_t kWakePort = 5050;
 constexpr size_t kWakePacketSize = 108;
 
-using MacAddress = std::array<uint8_t, 6>;
+using platform::MacAddress;
 using WakePacket = std::array<uint8_t, kWakePacketSize>;
 
 // The value of one piece as strtol base 16 reads it; 0 for a piece longer than

@@ -7,11 +7,11 @@
 
 #include <linux/netlink.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
+#include "platform/mac_address.h"
 #include "platform/posix/owned_fd.h"
 #include "platform/status.h"
 
@@ -23,7 +23,7 @@ enum class NeighbourState { kUnknown, kResolving, kFailed, kValid };
 struct Neighbour {
   NeighbourState state = NeighbourState::kUnknown;
   uint32_t address = 0;  // host order
-  std::array<uint8_t, 6> mac{};
+  MacAddress mac{};
   bool stale = false;      // valid, but the kernel no longer counts it as confirmed
   bool permanent = false;  // set by hand (or NOARP): the wire never confirms it
   // How long ago the wire last confirmed it, or -1 when the kernel did not say.
