@@ -135,9 +135,18 @@ note "Alt+Space, the About item: the About box opened, Enter closed it"
 # --- 3. Wake from the keyboard --------------------------------------------------
 
 # Each MAC field passes the focus on after two digits, the sixth to Wake,
-# which Enter presses.
+# which Enter presses. Wine gives a key to the window that has the focus when
+# the key arrives, so on a busy machine a digit typed ahead would land in the
+# field before; each pair waits until the focus has moved on, as a user's eye.
 tab_to 1012
-keys 0 0 1 a 2 b 3 c 4 d 5 e Return
+next=1013
+for pair in "0 0" "1 a" "2 b" "3 c" "4 d" "5 e"; do
+  # shellcheck disable=SC2086
+  keys $pair
+  wait_for 10 '[ "$(focused)" = "$next" ]' || fail "after typing $pair the focus did not move on to control $next"
+  next=$(( next == 1017 ? 1011 : next + 1 ))
+done
+keys Return
 finish_capture "$work/wake.pcap" "$capture_pid"
 capture_pid=""
 check_wake_capture "$work/wake.pcap" 001a2b3c4d5e
