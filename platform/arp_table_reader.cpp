@@ -49,11 +49,15 @@ TableArpIo::TableArpIo(std::unique_ptr<NeighbourCalls> calls, TableTiming timing
           .window = 2 * kTableWidth,
       },
       m_held(m_calls->Sockets(), 0) {
-  m_reader = std::jthread([this](std::stop_token stop) { Read(stop); });
+  m_reader = std::thread([this] { Read(); });
 }
 
 TableArpIo::~TableArpIo() {
-  m_reader.request_stop();
+  {
+    std::lock_guard guard(m_lock);
+    m_stopping = true;
+  }
+  m_changed.notify_all();
   m_reader.join();
 }
 
@@ -124,11 +128,12 @@ void TableArpIo::Settle(const std::vector<NeighbourRow>& rows, int64_t began) {
   }
 }
 
-void TableArpIo::Read(std::stop_token stop) {
+void TableArpIo::Read() {
   std::vector<NeighbourRow> rows;
   std::unique_lock guard(m_lock);
-  while (!stop.stop_requested()) {
-    if (!m_changed.wait(guard, stop, [&] { return !m_asked.empty(); })) return;
+  for (;;) {
+    m_changed.wait(guard, [&] { return m_stopping || !m_asked.empty(); });
+    if (m_stopping) return;
     guard.unlock();
     const int64_t began = MonotonicNs();
     rows.clear();
@@ -143,7 +148,7 @@ void TableArpIo::Read(std::stop_token stop) {
       if (m_reports.size() != before) m_changed.notify_all();
     }
     const std::chrono::steady_clock::time_point next{std::chrono::nanoseconds(began + m_timing.readEvery)};
-    m_changed.wait_until(guard, stop, next, [] { return false; });
+    m_changed.wait_until(guard, next, [&] { return m_stopping; });
   }
 }
 

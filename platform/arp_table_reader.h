@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -102,7 +101,7 @@ class TableArpIo : public ArpIo {
   };
   using AskedMap = std::unordered_map<uint32_t, Asked>;
 
-  void Read(std::stop_token stop);
+  void Read();
   // Reports what a read that began at `began` shows, and sends again to
   // targets it should list and does not. REQUIRES: m_lock held.
   void Settle(const std::vector<NeighbourRow>& rows, int64_t began);
@@ -113,11 +112,14 @@ class TableArpIo : public ArpIo {
   ArpSchedule m_schedule;
 
   std::mutex m_lock;
-  std::condition_variable_any m_changed;         // a target asked, or reports ready
+  // A target asked, reports ready, or stopping. A plain condition variable
+  // and flag: waits on a stop token hung now and then under Wine.
+  std::condition_variable m_changed;
+  bool m_stopping = false;
   AskedMap m_asked;                              // unsettled targets
   std::vector<uint32_t> m_held;                  // [socket]: unsettled targets sent through it
   std::vector<ArpReport> m_reports;
-  std::jthread m_reader;  // last: it starts once everything above exists
+  std::thread m_reader;  // last: it starts once everything above exists
 };
 
 }  // namespace platform
