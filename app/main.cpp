@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tolvane: sweeping through the kernel's neighbour table (%s)\n",
                  arp.ToString().c_str());
     // Also on the Probe button's tooltip: a desktop start shows no stderr.
-    SetArpFallbackReason(arp.ToString());
+    discovery::SetArpFallbackReason(arp.ToString());
   }
   return theApp.Run(argc, argv);
 }

@@ -21,6 +21,8 @@
 #include "platform/arp.h"
 #include "platform/process_usage.h"
 
+using namespace discovery;
+
 namespace {
 
 class RecordingSink final : public HostRowSink {

@@ -26,6 +26,8 @@
 #include "platform/arp_table_reader.h"
 #include "tests/common/windows_arp_fakes.h"
 
+using namespace discovery;
+
 namespace {
 
 using platform::MacAddress;

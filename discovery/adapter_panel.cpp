@@ -17,7 +17,7 @@
 
 void CTolvaneDlg::StartAdapterPanel() {
   m_pAdapterInfo = std::make_unique<platform::AdapterList>();
-  platform::Status status = ReadAdapterList(*m_pAdapterInfo);
+  platform::Status status = discovery::ReadAdapterList(*m_pAdapterInfo);
   // No adapter at all counts as a failed list, as it does on Windows. Neither
   // is worth a message: the disabled box says it.
   if (!status.ok() || m_pAdapterInfo->empty()) {
@@ -47,7 +47,7 @@ void CTolvaneDlg::OnSelchangeAdapter() {
   }
 
   m_descriptionField->SetWindowText(Utf8ToCp936(m_pCurAdapter->description));
-  m_macField->SetWindowText(FormatMacText(m_pCurAdapter->mac));
+  m_macField->SetWindowText(discovery::FormatMacText(m_pCurAdapter->mac));
 
   m_addressBox->ResetContent();
   const std::vector<platform::AdapterAddress>& entries = m_pCurAdapter->addresses;
@@ -57,7 +57,7 @@ void CTolvaneDlg::OnSelchangeAdapter() {
     m_addressBox->SetItemData(row, i);
   }
 
-  if (const char* typeName = AdapterTypeName(m_pCurAdapter->type)) m_typeField->SetWindowText(typeName);
+  if (const char* typeName = discovery::AdapterTypeName(m_pCurAdapter->type)) m_typeField->SetWindowText(typeName);
 
   m_addressBox->SetCurSel(0);
   OnSelchangeAddress();
@@ -73,7 +73,7 @@ void CTolvaneDlg::OnSelchangeAddress() {
   if (i < m_pCurAdapter->addresses.size() && m_pCurAdapter->addresses[i].address == address) {
     entry = &m_pCurAdapter->addresses[i];
   } else {
-    entry = FindAddress(*m_pCurAdapter, address);
+    entry = discovery::FindAddress(*m_pCurAdapter, address);
   }
   if (entry != nullptr) m_maskField->SetWindowText(entry->mask);
 }

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace discovery {
+
 namespace {
 
 AdapterSource& Current() {
@@ -18,3 +20,5 @@ AdapterSource SetAdapterSource(AdapterSource source) { return std::exchange(Curr
 platform::Status ReadAdapterList(platform::AdapterList& out) {
   return Current() ? Current()(out) : platform::GetAdapters(out);
 }
+
+}  // namespace discovery

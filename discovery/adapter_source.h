@@ -8,6 +8,8 @@
 
 #include "platform/adapters.h"
 
+namespace discovery {
+
 // Fills `out` with the adapters, or fails.
 using AdapterSource = std::function<platform::Status(platform::AdapterList& out)>;
 
@@ -18,3 +20,5 @@ AdapterSource SetAdapterSource(AdapterSource source);
 
 // Reads the list from the current source.
 platform::Status ReadAdapterList(platform::AdapterList& out);
+
+}  // namespace discovery

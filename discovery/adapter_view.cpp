@@ -7,6 +7,8 @@
 
 #include "res/strings936.h"
 
+namespace discovery {
+
 const char* AdapterTypeName(uint32_t type) {
   switch (type) {
     case platform::kAdapterOther:
@@ -34,3 +36,5 @@ const platform::AdapterAddress* FindAddress(const platform::AdapterInfo& adapter
   }
   return nullptr;
 }
+
+}  // namespace discovery

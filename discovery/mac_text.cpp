@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace discovery {
+
 std::string FormatMacText(const platform::MacAddress& mac) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text;
@@ -16,3 +18,5 @@ std::string FormatMacText(const platform::MacAddress& mac) {
   }
   return text;
 }
+
+}  // namespace discovery

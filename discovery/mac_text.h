@@ -7,4 +7,8 @@
 
 #include "platform/mac_address.h"
 
+namespace discovery {
+
 std::string FormatMacText(const platform::MacAddress& mac);
+
+}  // namespace discovery

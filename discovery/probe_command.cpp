@@ -27,7 +27,7 @@ std::string ShellWord(const std::string& path) {
 // The window's side of the sweep: every list operation and the completion
 // message run on the UI thread while the sweep waits; once the window stops
 // the sweep, nothing reaches the list any more.
-class WindowSink final : public HostRowSink {
+class WindowSink final : public discovery::HostRowSink {
  public:
   WindowSink(CTolvaneDlg* dlg, std::stop_token stop) : m_dlg(dlg), m_stop(std::move(stop)) {}
 
@@ -49,16 +49,16 @@ class WindowSink final : public HostRowSink {
 }  // namespace
 
 bool CTolvaneDlg::RefuseWhileProbing() {
-  if (g_nProbeIdle.load() == 1) return false;
+  if (discovery::g_nProbeIdle.load() == 1) return false;
   MessageBox(res::str::kBusyMessage, MB_ICONWARNING);
   return true;
 }
 
 void CTolvaneDlg::OnProbe() {
   if (RefuseWhileProbing()) return;
-  g_dwProbeAddress.store(ParseInetAddr(m_addressBox->GetWindowText()));
-  g_dwProbeMask.store(ParseInetAddr(m_maskField->GetWindowText()));
-  if (g_dwProbeAddress.load() == 0 || g_dwProbeMask.load() == 0) {
+  discovery::g_dwProbeAddress.store(discovery::ParseInetAddr(m_addressBox->GetWindowText()));
+  discovery::g_dwProbeMask.store(discovery::ParseInetAddr(m_maskField->GetWindowText()));
+  if (discovery::g_dwProbeAddress.load() == 0 || discovery::g_dwProbeMask.load() == 0) {
     MessageBox(res::str::kBadAddressMessage, MB_OK);
     return;
   }
@@ -70,17 +70,17 @@ void CTolvaneDlg::OnProbe() {
     return;
   }
   m_hostList->DeleteAllItems();
-  g_nProbeIdle.store(0);
+  discovery::g_nProbeIdle.store(0);
   std::string error;
   bool started = AfxBeginThread(
       m_probeThread,
       [this](std::stop_token stop) {
         WindowSink sink(this, stop);
-        ProbeThreadProc(sink, stop);
+        discovery::ProbeThreadProc(sink, stop);
       },
       &error);
   if (!started) {
-    g_nProbeIdle.store(1);  // a sweep that never started must not lock the list
+    discovery::g_nProbeIdle.store(1);  // a sweep that never started must not lock the list
     MessageBox(res::str::kThreadFailedPrefix + error, MB_ICONERROR);
   }
 }
@@ -93,8 +93,8 @@ void CTolvaneDlg::ShowProbeEngine() {
     case platform::ArpEngine::kNeighbourTable: tip = res::str::kNeighbourTableEngineLine; break;
     case platform::ArpEngine::kKernelNeighbour:
       tip = res::str::kKernelEngineLine;
-      if (!ArpFallbackReason().empty())
-        tip += std::string("\n") + res::str::kReasonLabel + LocalToCp936(ArpFallbackReason());
+      if (!discovery::ArpFallbackReason().empty())
+        tip += std::string("\n") + res::str::kReasonLabel + LocalToCp936(discovery::ArpFallbackReason());
       tip += std::string("\n") + res::str::kEnableLabel + "sudo setcap cap_net_raw+ep " + ShellWord(AfxGetAppPath936());
       break;
   }

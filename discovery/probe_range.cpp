@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace discovery {
+
 uint32_t NetToHost(uint32_t value) {
   if constexpr (std::endian::native == std::endian::little) {
     return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
@@ -109,3 +111,5 @@ ProbeRange ComputeProbeRange(uint32_t address, uint32_t mask) {
   range.count = static_cast<int32_t>(~range.mask - 1u);
   return range;
 }
+
+}  // namespace discovery

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace discovery {
+
 // Byte-order changes between host order and network order (ntohl/htonl).
 uint32_t NetToHost(uint32_t value);
 uint32_t HostToNet(uint32_t value);
@@ -28,3 +30,5 @@ struct ProbeRange {
 
 // From the address and mask a sweep was started with (network byte order).
 ProbeRange ComputeProbeRange(uint32_t address, uint32_t mask);
+
+}  // namespace discovery

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace discovery {
+
 namespace {
 
 std::string g_arpFallbackReason;
@@ -18,3 +20,5 @@ std::atomic<uint32_t> g_dwProbeMask{0};
 void SetArpFallbackReason(std::string reason) { g_arpFallbackReason = std::move(reason); }
 
 const std::string& ArpFallbackReason() { return g_arpFallbackReason; }
+
+}  // namespace discovery

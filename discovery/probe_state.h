@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace discovery {
+
 // 1 while no sweep runs, 0 while one runs. Atomic: a plain int read by the
 // window while the sweep writes it would be a data race.
 extern std::atomic<int> g_nProbeIdle;
@@ -19,3 +21,5 @@ extern std::atomic<uint32_t> g_dwProbeMask;
 // exists, read by the window for the Probe button's tooltip.
 void SetArpFallbackReason(std::string reason);
 const std::string& ArpFallbackReason();
+
+}  // namespace discovery

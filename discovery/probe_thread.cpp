@@ -22,6 +22,8 @@
 #include "discovery/probe_state.h"
 #include "discovery/sweep_core.h"
 
+namespace discovery {
+
 namespace {
 
 // Sleeps `ms` milliseconds unless a stop is requested first; false when stopped.
@@ -132,3 +134,5 @@ unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFac
   sink.ShowProbeDone(end == SweepEnd::kCutShort);
   return 1;
 }
+
+}  // namespace discovery

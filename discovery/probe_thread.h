@@ -14,6 +14,8 @@
 
 #include "platform/arp.h"
 
+namespace discovery {
+
 class HostRowSink {
  public:
   virtual ~HostRowSink() = default;
@@ -34,3 +36,5 @@ unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop);
 // when there is something to ask.
 using ArpIoFactory = std::function<std::unique_ptr<platform::ArpIo>()>;
 unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFactory& makeIo);
+
+}  // namespace discovery

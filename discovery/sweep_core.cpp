@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace discovery {
+
 namespace {
 
 using platform::ArpIo;
@@ -352,3 +354,5 @@ SweepEnd RunSweep(platform::ArpIo& io, uint32_t first, uint32_t count, SweepList
   Sweep sweep(io, first, count, listener);
   return sweep.Run(stop);
 }
+
+}  // namespace discovery

@@ -24,6 +24,8 @@
 
 #include "platform/arp.h"
 
+namespace discovery {
+
 class SweepListener {
  public:
   virtual ~SweepListener() = default;
@@ -41,3 +43,5 @@ enum class SweepEnd {
 // unsigned arithmetic).
 SweepEnd RunSweep(platform::ArpIo& io, uint32_t first, uint32_t count, SweepListener& listener,
                   std::stop_token stop);
+
+}  // namespace discovery

@@ -23,15 +23,15 @@ void CTolvaneDlg::OnChangeMacField(int k) {
 
 void CTolvaneDlg::OnWake() {
   UpdateData(true);
-  const WakeResult result =
-      SendWakeUp(m_strMac1, m_strMac2, m_strMac3, m_strMac4, m_strMac5, m_strMac6);
+  const wake::WakeResult result =
+      wake::SendWakeUp(m_strMac1, m_strMac2, m_strMac3, m_strMac4, m_strMac5, m_strMac6);
   switch (result.outcome) {
-    case WakeResult::kSent:
+    case wake::WakeResult::kSent:
       break;
-    case WakeResult::kInvalidEntry:
+    case wake::WakeResult::kInvalidEntry:
       MessageBox(res::str::kBadMacMessage, MB_OK);
       break;
-    case WakeResult::kSendFailed:
+    case wake::WakeResult::kSendFailed:
       // A send that failed is said so, never passed off as a wake-up sent.
       MessageBox(res::str::kWakeFailedPrefix + LocalToCp936(result.status.reason()), MB_OK | MB_ICONERROR);
       break;
@@ -45,7 +45,7 @@ void CTolvaneDlg::OnItemchangedHostList() {
   std::string mac = row >= 0 ? m_hostList->GetItemText(row, 1) : std::string();
   mac.erase(std::remove(mac.begin(), mac.end(), '-'), mac.end());
 
-  const auto pieces = CutPieces(mac);
+  const auto pieces = wake::CutPieces(mac);
   m_strMac1 = pieces[0];
   m_strMac2 = pieces[1];
   m_strMac3 = pieces[2];

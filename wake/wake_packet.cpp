@@ -10,6 +10,8 @@
 
 #include "platform/udp_broadcast.h"
 
+namespace wake {
+
 int32_t HexPairToByte(std::string_view piece) {
   if (piece.size() > 2) return 0;
   char buf[3] = {0, 0, 0};
@@ -67,3 +69,5 @@ WakeResult SendWakeUp(const std::string& m1, const std::string& m2, const std::s
   if (!result.status.ok()) result.outcome = WakeResult::kSendFailed;
   return result;
 }
+
+}  // namespace wake

@@ -12,6 +12,8 @@
 #include "platform/mac_address.h"
 #include "platform/status.h"
 
+namespace wake {
+
 constexpr uint16_t kWakePort = 5050;
 constexpr size_t kWakePacketSize = 108;
 
@@ -47,3 +49,5 @@ struct WakeResult {
 // is an invalid entry and nothing is sent; a failed socket call is kSendFailed.
 WakeResult SendWakeUp(const std::string& m1, const std::string& m2, const std::string& m3,
                       const std::string& m4, const std::string& m5, const std::string& m6);
+
+}  // namespace wake

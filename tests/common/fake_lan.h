@@ -128,7 +128,7 @@ class FakeLan final : public ArpIo {
 
 // The sweep thread's host list, as address texts top first, and how often
 // the completion message came.
-class RowRecorder final : public HostRowSink {
+class RowRecorder final : public discovery::HostRowSink {
  public:
   void InsertHostRow(int row, const std::string& address, const std::string&) override {
     rows.insert(rows.begin() + row, address);

@@ -40,14 +40,14 @@ AdapterInfo Adapter(const char* name, const char* description, std::array<uint8_
 class AdapterPanelTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   void SetUp() override {
-    m_previous = SetAdapterSource([this](AdapterList& out) {
+    m_previous = discovery::SetAdapterSource([this](AdapterList& out) {
       out = m_list;
       return m_status;
     });
   }
   void TearDown() override {
     CloseWindow();
-    SetAdapterSource(std::move(m_previous));
+    discovery::SetAdapterSource(std::move(m_previous));
   }
 
   // Starts the window over `list`; the panel reads it only then.
@@ -84,7 +84,7 @@ class AdapterPanelTest : public ::testing::Test, protected testing_support::Dial
   QString Address() const { return Text(m_dlg->m_addressBox); }
 
  private:
-  AdapterSource m_previous;
+  discovery::AdapterSource m_previous;
   AdapterList m_list;
   platform::Status m_status;
 };

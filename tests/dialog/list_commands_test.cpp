@@ -60,7 +60,7 @@ class ListCommandsTest : public ::testing::Test, protected testing_support::Dial
   }
 
   void TearDown() override {
-    g_nProbeIdle = 1;
+    discovery::g_nProbeIdle = 1;
     CloseWindow();
     fs::current_path(m_oldCwd);
     std::error_code ignored;
@@ -169,9 +169,9 @@ TEST_F(ListCommandsTest, DuringASweepEachCommandShowsTheBusyMessageAndTouchesNot
       if (fileExists) WriteHostFile(kExampleBytes.substr(34));
       SetRows(kExampleRows);
       m_seen.clear();
-      g_nProbeIdle = 0;
+      discovery::g_nProbeIdle = 0;
       Press(c.id);
-      g_nProbeIdle = 1;
+      discovery::g_nProbeIdle = 1;
 
       ASSERT_EQ(m_seen.size(), 1u) << c.name;
       const SeenBox& box = m_seen[0];

@@ -190,12 +190,12 @@ TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne
   };
   CTolvaneDlg::SetRevealAnimated(false);
   for (const auto& c : cases) {
-    SetArpFallbackReason(c.reason);
+    discovery::SetArpFallbackReason(c.reason);
     CTolvaneDlg dlg;
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(Utf8(dlg.GetDlgItem(IDC_PROBE)->GetToolTip()), c.tip + path) << c.reason;
   }
-  SetArpFallbackReason("");
+  discovery::SetArpFallbackReason("");
 }
 
 }  // namespace

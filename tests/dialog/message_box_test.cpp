@@ -93,9 +93,9 @@ TEST_F(MainWindowTest, CtrlCCopiesTheWholeRealBox) {
   } cases[] = {
       {"busy box of Clear list during a sweep",
        [this] {
-         g_nProbeIdle = 0;
+         discovery::g_nProbeIdle = 0;
          qt_input::Click(m_dlg->GetDlgItem(IDC_CLEAR_LIST));
-         g_nProbeIdle = 1;
+         discovery::g_nProbeIdle = 1;
        },
        framed("正在探测......\n请等待结束", "确定   ")},
       {"end of a sweep", [] { AfxMessageBox(res::str::kProbeDoneMessage, MB_OK); }, framed("探测完毕", "确定   ")},

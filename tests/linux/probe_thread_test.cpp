@@ -15,6 +15,8 @@
 #include "tests/common/fake_lan.h"
 #include "tests/common/no_threads_left.h"
 
+using namespace discovery;
+
 namespace {
 
 using namespace testing_support;

@@ -29,6 +29,8 @@
 #include "platform/arp.h"
 #include "support/testlan.h"
 
+using namespace discovery;
+
 namespace {
 
 using Rows = std::vector<std::string>;  // "address MAC", top row first

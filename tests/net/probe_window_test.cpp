@@ -31,6 +31,8 @@
 #include "tests/common/dialog_harness.h"
 #include "tests/common/qt_input.h"
 
+using namespace discovery;
+
 namespace {
 
 const std::string kDone = "探测完毕";

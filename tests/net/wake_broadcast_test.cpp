@@ -11,6 +11,8 @@
 #include "support/testlan.h"
 #include "wake/wake_packet.h"
 
+using namespace wake;
+
 namespace {
 
 // FF x 6, then 00-1A-2B-3C-4D-5E seventeen times: written out independently

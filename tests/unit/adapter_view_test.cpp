@@ -9,6 +9,8 @@
 
 #include "tests/common/gbk.h"
 
+using namespace discovery;
+
 TEST(AdapterTypeName, TableTypesNamedOthersLeftAlone) {
   static const struct {
     uint32_t type;

@@ -26,6 +26,8 @@
 #include "tests/common/fake_lan.h"
 #include "tests/common/windows_arp_fakes.h"
 
+using namespace discovery;
+
 namespace {
 
 using platform::ArpIo;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace discovery;
+
 TEST(FormatMacText, TwoUpperCaseDigitsPerByteJoinedByDashes) {
   static const struct {
     std::array<uint8_t, 6> mac;

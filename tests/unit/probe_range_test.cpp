@@ -6,6 +6,8 @@
 
 #include "discovery/probe_range.h"
 
+using namespace discovery;
+
 namespace {
 
 uint32_t Host(const char* text) { return NetToHost(ParseInetAddr(text)); }

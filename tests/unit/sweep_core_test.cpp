@@ -24,6 +24,8 @@
 #include "discovery/sweep_core.h"
 #include "tests/common/fake_lan.h"
 
+using namespace discovery;
+
 namespace {
 
 using namespace testing_support;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace wake;
+
 namespace {
 
 TEST(HexPairToByte, Table) {

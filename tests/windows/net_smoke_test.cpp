@@ -53,7 +53,7 @@ bool LanAdapter(platform::AdapterInfo& lan, uint32_t& address, uint32_t& mask) {
   return false;
 }
 
-class Recorder final : public SweepListener {
+class Recorder final : public discovery::SweepListener {
  public:
   void OnAnswer(uint32_t address, const platform::MacAddress& mac) override { found[address] = MacText(mac); }
   std::map<uint32_t, std::string> found;
@@ -106,7 +106,7 @@ TEST(WindowsNet, SweepFindsEveryResponderAndOurselves) {
   auto io = platform::CreateArpIo();
   Recorder recorder;
   const uint32_t first = (address & mask) + 1;
-  ASSERT_EQ(SweepEnd::kComplete, RunSweep(*io, first, ~mask - 1, recorder, {}));
+  ASSERT_EQ(discovery::SweepEnd::kComplete, discovery::RunSweep(*io, first, ~mask - 1, recorder, {}));
   EXPECT_EQ(recorder.found, expected);
 }
 
