@@ -14,6 +14,8 @@
 //   wintool sysmenu CAPTION ID       the text of item ID in the window's menu
 //   wintool rows CAPTION             how many rows the host list holds
 //   wintool client CAPTION           the window's client area, "WIDTHxHEIGHT"
+//   wintool geometry CAPTION         "ID<TAB>class<TAB>left,top,right,bottom" for
+//                                    each control, in the window's client pixels
 //   wintool close CAPTION            WM_CLOSE to the window, as its close box
 
 #ifndef UNICODE
@@ -78,6 +80,19 @@ int Texts(HWND window) {
   return 0;
 }
 
+int Geometry(HWND window) {
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    wchar_t cls[64] = {};
+    GetClassNameW(c, cls, 64);
+    RECT r{};
+    GetWindowRect(c, &r);
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&r), 2);
+    std::printf("%d\t%s\t%ld,%ld,%ld,%ld\n", static_cast<short>(GetDlgCtrlID(c)), Utf8(cls).c_str(), r.left,
+                r.top, r.right, r.bottom);
+  }
+  return 0;
+}
+
 int Focus(HWND window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -114,6 +129,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"texts") return Texts(window);
   if (command == L"focus") return Focus(window);
+  if (command == L"geometry") return Geometry(window);
   if (command == L"sysmenu" && argc > 3) return SysMenuItem(window, std::wcstoul(argv[3], nullptr, 0));
   if (command == L"client") {
     RECT client{};
