@@ -2,17 +2,17 @@
 # program left behind (a capture of the wake-up datagram, the host file),
 # which are the same whichever window system drove it, and the end of a run.
 # The caller defines fail MESSAGE (ends the test) and note MESSAGE, and sets
-# testlan, lan, work, and the PIDs app_pid, capture_pid, xvfb_pid ("" for none).
+# testlan, lan, work, and the PIDs app_pid and capture_pid ("" for none).
 
 # The end of every run, from the EXIT trap with the test's status $1: ends the
-# processes the test started, each by its own PID (other captures and X
-# servers may be running), shows the program's output if the test failed,
+# processes the test started, each by its own PID (other captures may be
+# running), shows the program's output if the test failed,
 # removes the test LAN and $work, and exits with that status.
 finish_run() {
   local status=$1 pid
   set +e  # every step must run, whatever the one before it did
-  for pid in $app_pid $capture_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
-  for pid in $app_pid $capture_pid $xvfb_pid; do wait "$pid" 2>/dev/null; done
+  for pid in $app_pid $capture_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $app_pid $capture_pid; do wait "$pid" 2>/dev/null; done
   if [ "$status" -ne 0 ] && [ -s "$work/app.log" ]; then
     echo "program output:" >&2
     sed 's/^/  /' "$work/app.log" >&2
@@ -31,6 +31,10 @@ wait_for() {
   done
   return 1
 }
+
+# Whether X window $1 shows whole: the Linux window's 800 ms reveal grows it
+# from the centre through a shape, which it removes at the end.
+revealed() { xwininfo -shape -id "$1" 2>/dev/null | grep -q "No window shape defined"; }
 
 # Starts capturing on the responders' side of test LAN $2 (testlan $1) into
 # file $3 what the tcpdump filter in the rest of the arguments lets through,

@@ -5,9 +5,5 @@
 #   on_xvfb.sh PROGRAM [ARGS...]
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
-command -v Xvfb >/dev/null || { echo "on_xvfb: Xvfb is not installed (scripts/bootstrap --test installs it)" >&2; exit 1; }
-work=$(mktemp -d /tmp/tolvane-xvfb.XXXXXX)
-xvfb_pid=""
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-start_xvfb "$work"
+start_xvfb
 QT_QPA_PLATFORM=xcb "$@"

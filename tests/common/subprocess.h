@@ -8,7 +8,7 @@
 //
 //   auto r = subprocess::Run({"ip", "-n", ns, "link", "show"});
 //   subprocess::Child server;
-//   ASSERT_TRUE(server.Start({"Xvfb", ...})) << server.error();
+//   ASSERT_TRUE(server.Start({"tcpdump", ...})) << server.error();
 //   ... server.Stop(SIGTERM);
 
 #include <sys/types.h>

@@ -36,13 +36,13 @@ note() { echo "e2e: $*"; }
 # The program starts in a temporary directory: both paths must not be relative.
 binary=$(realpath "$binary")
 testlan=$(realpath "$testlan")
-for tool in Xvfb xdotool tcpdump; do
+for tool in xdotool xwininfo tcpdump; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap --test installs it)"
 done
 
 lan=e2e-$$
 work=$(mktemp -d /tmp/tolvane-e2e.XXXXXX)
-xvfb_pid="" capture_pid="" app_pid=""
+capture_pid="" app_pid=""
 
 trap 'finish_run $?' EXIT
 trap 'exit 130' INT TERM
@@ -51,7 +51,7 @@ trap 'exit 130' INT TERM
 
 "$testlan" up "$lan" --hosts 20 >/dev/null || fail "could not create the test LAN $lan"
 
-start_xvfb "$work" || fail "no X server"
+start_xvfb || fail "no X server"
 
 start_wake_capture "$testlan" "$lan" "$work/wake.pcap"
 
@@ -62,11 +62,11 @@ app_pid=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Marisell$' 2>/dev/null | head -1) ||
   fail "the main window did not appear"
-# Keys go to the X input focus: wait until the window holds it, then let the
-# 800 ms reveal finish so every key lands on a fully built window.
+# Keys go to the X input focus: wait until the window holds it and its
+# reveal has ended, so every key lands on a fully built window.
 wait_for 10 '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]' ||
   fail "the main window never took the keyboard focus"
-sleep 1
+wait_for 10 'revealed "$window"' || fail "the main window's reveal did not end"
 
 keys() { xdotool key --delay 60 "$@"; }
 

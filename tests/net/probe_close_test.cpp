@@ -1,12 +1,12 @@
-// The real program under Xvfb in a test LAN, driven by keys only: Probe
-// reached by Tab and pressed with Space, then the window closed with Escape
-// while the sweep still runs. The process must end promptly with status 0.
-
-#include <unistd.h>
+// The real program on a private X server in a test LAN, driven by keys only:
+// Probe reached by Tab and pressed with Space, then the window closed with
+// Escape while the sweep still runs. The process must end promptly with
+// status 0. CTest runs it through tests/common/on_xvfb.sh, which gives it
+// the server in DISPLAY.
 
 #include <chrono>
 #include <cstddef>
-#include <fstream>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,11 +19,22 @@
 
 namespace {
 
-bool Xdotool(const std::string& display, std::vector<std::string> args) {
-  args.insert(args.begin(), "xdotool");
+subprocess::Result RunOnDisplay(const std::string& display, const std::vector<std::string>& argv) {
   subprocess::RunOptions options;
   options.env = {{"DISPLAY", display}};
-  return subprocess::Run(args, options).status == 0;
+  return subprocess::Run(argv, options);
+}
+
+bool Xdotool(const std::string& display, std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  return RunOnDisplay(display, args).status == 0;
+}
+
+// The reveal grows the window from its centre through a shape, which it
+// removes at the end: unshaped, the window is whole.
+bool Revealed(const std::string& display, const std::string& window) {
+  const subprocess::Result info = RunOnDisplay(display, {"xwininfo", "-shape", "-id", window});
+  return info.status == 0 && info.output.find("No window shape defined") != std::string::npos;
 }
 
 TEST(ProbeClose, EscapeDuringASweepEndsTheProgramWithStatusZero) {
@@ -35,49 +46,39 @@ TEST(ProbeClose, EscapeDuringASweepEndsTheProgramWithStatusZero) {
   testlan::PeerCapture capture(lan, "arp[6:2] == 1");
   ASSERT_TRUE(capture.Start()) << capture.error();
 
-  // -displayfd makes the server pick a free display and write its number.
-  char numberFile[] = "/tmp/tolvane-display.XXXXXX";
-  int numberFd = mkstemp(numberFile);
-  ASSERT_GE(numberFd, 0);
-  close(numberFd);
-  subprocess::Child xvfb;
-  subprocess::StartOptions xvfbOutput;
-  xvfbOutput.stdoutPath = numberFile;
-  xvfbOutput.stderrPath = "/dev/null";
-  ASSERT_TRUE(xvfb.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                         xvfbOutput))
-      << xvfb.error();
-  std::string display;
-  for (int i = 0; i < 200 && display.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::ifstream number(numberFile);
-    int n = -1;
-    if (number >> n) display = ":" + std::to_string(n);
-  }
-  unlink(numberFile);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  const char* displayVariable = std::getenv("DISPLAY");
+  ASSERT_TRUE(displayVariable != nullptr && *displayVariable != '\0')
+      << "no X server: CTest runs this test through tests/common/on_xvfb.sh";
+  const std::string display = displayVariable;
 
   subprocess::Child program;
   subprocess::StartOptions onDisplay;
   onDisplay.env = {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}};
   ASSERT_TRUE(program.Start({"ip", "netns", "exec", lan.ScannerNamespace(), TOLVANE_BINARY}, onDisplay))
       << program.error();
-  bool found = false;
-  for (int i = 0; i < 200 && !found; ++i) {  // up to 20 s: a loaded machine starts Qt slowly
+  std::string window;
+  for (int i = 0; i < 200 && window.empty(); ++i) {  // up to 20 s: a loaded machine starts Qt slowly
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    found = Xdotool(display, {"search", "--name", "Marisell", "windowfocus", "--sync"});
+    const subprocess::Result found = RunOnDisplay(display, {"xdotool", "search", "--name", "^Marisell$"});
+    if (found.status == 0) window = found.output.substr(0, found.output.find('\n'));
   }
-  EXPECT_TRUE(found) << "the window did not appear";
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the 800 ms reveal, with room for a busy machine
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  EXPECT_TRUE(Xdotool(display, {"windowfocus", "--sync", window})) << "the window did not take the focus";
+  bool revealed = false;
+  for (int i = 0; i < 100 && !revealed; ++i) {
+    revealed = Revealed(display, window);
+    if (!revealed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(revealed) << "the window's 800 ms reveal did not end";
   // The host list has the focus; Probe is the eighth tab stop.
   EXPECT_TRUE(Xdotool(display, {"key", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // a /20 sweep takes seconds
+  // A /20 sweep takes seconds: Escape goes once its first request is out.
+  EXPECT_TRUE(capture.WaitForFirstFrame(std::chrono::seconds(10))) << "Probe sent no ARP request";
   EXPECT_TRUE(Xdotool(display, {"key", "Escape"}));
 
   // A hang check, not a speed goal: the window stops the sweep within 200 ms.
   const std::optional<int> status = program.Wait(std::chrono::seconds(10));
   program.Stop(SIGKILL);
-  xvfb.Stop(SIGTERM);
   EXPECT_EQ(status, 0) << "a hang, or a crash";
   const size_t requests = capture.Stop().size();
   EXPECT_GT(requests, 0u) << "Probe was not pressed";

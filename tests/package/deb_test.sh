@@ -8,6 +8,7 @@
 #   deb_test.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/../common/xvfb.sh"
+source "$(dirname "$0")/../common/e2e_lib.sh"
 build=$1
 [ "$(id -u)" -eq 0 ] || { echo "skipped: installing a package needs root"; exit 77; }
 if dpkg-query -W -f='${Status}' tolvane 2>/dev/null | grep -q "install ok installed"; then
@@ -15,10 +16,9 @@ if dpkg-query -W -f='${Status}' tolvane 2>/dev/null | grep -q "install ok instal
 fi
 
 work=$(mktemp -d)
-xvfb_pid="" app_pid=""
+app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tolvane >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -53,7 +53,7 @@ desktop-file-validate /usr/share/applications/tolvane.desktop ||
 # The installed program starts and shows its window; nothing is pressed.
 # It gets a plain X session's environment, not the caller's: variables of a
 # desktop session or a CI runner must not send it to another platform.
-start_xvfb "$work" || { echo "FAIL: no X server"; exit 1; }
+start_xvfb || { echo "FAIL: no X server"; exit 1; }
 (cd "$work" && exec env -i PATH="$PATH" HOME="${HOME:-/root}" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
   /usr/bin/tolvane) >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -63,9 +63,10 @@ for _ in $(seq 300); do
   kill -0 "$app_pid" 2>/dev/null || app_failed "the installed program exited at start"
   sleep 0.1
 done
-xdotool search --name '^Marisell$' >/dev/null || app_failed "no window"
-# No window manager runs here; the program activates its own window, so keys go to it.
-sleep 1
+window=$(xdotool search --name '^Marisell$' | head -1) || app_failed "no window"
+# No window manager runs here; the program activates its own window, so keys
+# go to it once it holds the focus.
+wait_for 10 '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]' || app_failed "the window never took the focus"
 xdotool key Escape
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && app_failed "Escape did not close the window"

@@ -17,24 +17,21 @@ dir=$(dirname "$(find "$build" -name tolvane_smoke.exe | head -1)")
 wintool=$(find "$build" -name wintool.exe | head -1)
 [ -n "$wintool" ] || { echo "no wintool.exe under $build" >&2; exit 1; }
 
-export LANG=C.UTF-8 WINEDEBUG=-all WINEARCH=win64
+source "$(dirname "$0")/../../scripts/wine-in-netns.sh"
 export WINEPREFIX=$(mktemp -d /tmp/tolvane-wine.XXXXXX)
-display=:$((50 + RANDOM % 400))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb" 2>/dev/null || true
+  wine_netns_stop
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../common/xvfb.sh"
+start_xvfb
 
 rmdir "$WINEPREFIX"
 "$(dirname "$0")/../../scripts/wine-prefix" "$WINEPREFIX"
 
-export DISPLAY=$display
-wineserver -p
-wine cmd /c exit 0 >/dev/null 2>&1 || true
+# Here, in the namespace scripts/test-windows runs it in: it sends nothing.
+wine_netns_start "$WINEPREFIX"
 status=0
 wine "$dir/tolvane_smoke.exe" || status=1
 # Once more at 150 %: the columns must scale with the dialog.

@@ -6,6 +6,8 @@
 #   tests/windows/as_user_test.sh host_file_windows_test.exe path/to/wine-prefix
 # Needs root to act as another user; otherwise it exits 77 (a CTest skip).
 set -euo pipefail
+scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
+source "$scripts/wine-in-netns.sh"
 exe=$(realpath "${1:?usage: as_user_test.sh test.exe wine-prefix}")
 prefix=$(realpath "${2:?usage: as_user_test.sh test.exe wine-prefix}")
 
@@ -16,25 +18,24 @@ fi
 [ -f "$prefix/system.reg" ] || { echo "as_user_test: FAIL: no Wine prefix at $prefix" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/tolvane-wine-user.XXXXXX)
-as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups
-  env -i PATH="$PATH" HOME="$work" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
 cleanup() {
-  "${as_user[@]}" wineserver -k >/dev/null 2>&1 || true
+  wine_netns_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-cp -a "$prefix" "$work/prefix"
-# Debian's wineserver names its socket directory in this file; the copy
-# needs one of its own.
-rm -f "$work/prefix/wineserver"
+"$scripts/wine-prefix" --copy "$prefix" "$work/prefix"
 cp "$exe" "$work/"
 chown -R nobody:nogroup "$work"
 chmod 700 "$work"
 
+# Wine runs where this script runs (scripts/test-windows gives it a network
+# namespace of its own), as nobody, with nothing of root's environment.
+wine_netns_start "$work/prefix" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+  env -i PATH="$PATH" HOME="$work"
 # The test program is copied where nobody may read it; its temporary files
 # go to the user's own %TEMP% in the prefix.
-output=$("${as_user[@]}" wine "$work/$(basename "$exe")" 2>&1) || { echo "$output"; exit 1; }
+output=$(in_wine wine "$work/$(basename "$exe")" 2>&1) || { echo "$output"; exit 1; }
 echo "$output" | grep -E '^\[ +(OK|SKIPPED|FAILED|PASSED) +\]'
 if echo "$output" | grep -q '^\[  SKIPPED \]'; then
   echo "as_user_test: FAIL: a test skipped as an ordinary user" >&2

@@ -22,8 +22,10 @@
 # exits 77, so CTest reports a skip.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+scripts=$(cd "$here/../../scripts" && pwd)
 source "$here/../common/xvfb.sh"
 source "$here/../common/e2e_lib.sh"
+source "$scripts/wine-in-netns.sh"
 
 usage="usage: e2e_test.sh Tolvane.exe wintool.exe path/to/testlan"
 exe=$(realpath "${1:?$usage}")
@@ -38,26 +40,21 @@ fi
 fail() { echo "windows e2e: FAIL: $*" >&2; exit 1; }
 note() { echo "windows e2e: $*"; }
 
-for tool in wine wineserver Xvfb xdotool tcpdump; do
+for tool in wine wineserver xdotool tcpdump; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap --test and scripts/build-windows install it)"
 done
 
 lan=twe-$$
 work=$(mktemp -d /tmp/tolvane-wine-e2e.XXXXXX)
-xvfb_pid="" capture_pid="" app_pid=""
+capture_pid="" app_pid=""
 
-# Everything of Wine runs in the scanning host's namespace: Wine makes its
-# sockets in the wineserver, so the wineserver must live there.
-in_lan() {
-  "$testlan" exec "$lan" env WINEPREFIX="$work/prefix" WINEDEBUG=-all LANG=C.UTF-8 \
-    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="${DISPLAY:-}" "$@"
-}
-look() { in_lan wine "$wintool" "$@"; }
+# Everything of Wine runs in the scanning host's namespace (wine-in-netns.sh).
+look() { in_wine wine "$wintool" "$@"; }
 
 # Wine's processes first: the program and every other one of this prefix.
 cleanup() {
   local status=$?
-  [ -f "$work/prefix/system.reg" ] && in_lan wineserver -k >/dev/null 2>&1 || true
+  wine_netns_stop
   finish_run "$status"
 }
 trap cleanup EXIT
@@ -83,15 +80,14 @@ text_of() { look texts "$2" | awk -F'\t' -v id="$1" '$1 == id { print $2; exit }
 # --- The LAN, the X server, Wine, the capture, the program -------------------
 
 "$testlan" up "$lan" --hosts 20 >/dev/null || fail "could not create the test LAN $lan"
-start_xvfb "$work" || fail "no X server"
-"$here/../../scripts/wine-prefix" "$work/prefix" || fail "could not make a Wine prefix"
-in_lan wineserver -p
-in_lan wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+start_xvfb || fail "no X server"
+"$scripts/wine-prefix" "$work/prefix" || fail "could not make a Wine prefix"
+wine_netns_start "$work/prefix" "$testlan" exec "$lan"
 
 start_wake_capture "$testlan" "$lan" "$work/wake.pcap"
 
 # `wait` on $! gives the program's status: `wine` passes it through.
-(cd "$work" && in_lan wine "$exe" >"$work/app.log" 2>&1) &
+(cd "$work" && in_wine wine "$exe" >"$work/app.log" 2>&1) &
 app_pid=$!
 
 if ! look wait Marisell 30; then
@@ -105,8 +101,9 @@ fi
 desktop=$(xdotool search --name 'Wine desktop' | head -1)
 [ -n "$desktop" ] || fail "no Wine desktop window"
 xdotool windowfocus --sync "$desktop"
+# Wine's AnimateWindow shows the window at once, without the 800 ms reveal:
+# active, it is whole and takes keys.
 wait_for 10 '[ "$(look focus Marisell | awk "{ print \$2 }")" = active ]' || fail "the main window is not active"
-sleep 1  # the 800 ms reveal
 
 # --- 1. The window and the adapter panel ---------------------------------------
 
@@ -124,7 +121,7 @@ note "the window \"Marisell\" has its 35 controls; the panel shows lan0, $scanne
 
 # Our item is the menu's last (Wine puts its own item above it): Up wraps to it.
 keys alt+space
-sleep 0.5
+look menu Marisell 10 || fail "Alt+Space did not open the window's menu"
 keys Up Return
 look wait "关于 Marisell1.5" 10 || fail "Alt+Space and the About item did not open the About box"
 look texts "关于 Marisell1.5" | grep -q "只有Tolvane.exe一个程序" || fail "the About box lacks its text"

@@ -11,14 +11,20 @@
 # Root only; 77 means skipped.
 #   net_test.sh TESTLAN EXE PREFIX
 set -euo pipefail
+scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
+source "$scripts/wine-in-netns.sh"
+source "$(dirname "$0")/../common/e2e_lib.sh"
+fail() { echo "$*"; exit 1; }
 testlan=$1 exe=$2 prefix=$3
 [ "$(id -u)" -eq 0 ] || { echo "needs root to make the test LAN"; exit 77; }
 [ -f "$prefix/system.reg" ] || { echo "no Wine prefix at $prefix (scripts/test-windows makes it)"; exit 77; }
 
 lan=tvw$$
 work=$(mktemp -d)
+capture_pid=""
 cleanup() {
-  [ -n "${capture:-}" ] && kill "$capture" 2>/dev/null && wait "$capture" 2>/dev/null
+  wine_netns_stop
+  [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null && wait "$capture_pid" 2>/dev/null
   "$testlan" down "$lan" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -26,7 +32,7 @@ trap cleanup EXIT
 
 # Answers take about a second (2 x 500 ms): late answers must count too.
 "$testlan" up "$lan" --hosts 6 --no-default-route --delay 500 >/dev/null
-cp -a "$prefix" "$work/prefix"
+"$scripts/wine-prefix" --copy "$prefix" "$work/prefix"
 
 # A veth pair, as this kernel may lack dummy links; no addresses and no IPv6
 # link-local ones, so nothing is ever sent on it.
@@ -37,26 +43,22 @@ for link in "$chinese" nic0peer; do
   "$testlan" exec "$lan" ip link set "$link" up
 done
 
-locale_env=(LANG=zh_CN.UTF-8)
+wine_env+=(LANG=zh_CN.UTF-8)
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
   mkdir "$work/locale"
   localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" ||
     { echo "cannot build the zh_CN.UTF-8 locale (package locales)"; exit 1; }
-  locale_env+=(LOCPATH="$work/locale")
+  wine_env+=(LOCPATH="$work/locale")
 fi
-"$testlan" lan-exec "$lan" tcpdump -U -q -n -i trunk -w "$work/wake.pcap" udp port 5050 2>/dev/null &
-capture=$!
-sleep 1
+start_wake_capture "$testlan" "$lan" "$work/wake.pcap"
 
-hosts=$("$testlan" hosts "$lan")
 rc=0
-"$testlan" exec "$lan" env "${locale_env[@]}" WINEPREFIX="$work/prefix" WINEDEBUG=-all TOLVANE_HOSTS="$hosts" \
-  sh -c 'wineserver -p && wine cmd /c exit 0 </dev/null >/dev/null 2>&1; wine "$0"; rc=$?; wineserver -k; exit $rc' \
-  "$exe" || rc=$?
+wine_netns_start "$work/prefix" "$testlan" exec "$lan"
+in_wine env TOLVANE_HOSTS="$("$testlan" hosts "$lan")" wine "$exe" || rc=$?
+wine_netns_stop
 
-sleep 1
-kill "$capture"; wait "$capture" 2>/dev/null || true
-capture=
+finish_capture "$work/wake.pcap" "$capture_pid"
+capture_pid=""
 count=$(tcpdump -n -r "$work/wake.pcap" 2>/dev/null | grep -c "255.255.255.255.5050" || true)
 if [ "$count" != 1 ]; then
   echo "expected one wake-up datagram on the LAN, saw $count"

@@ -12,6 +12,8 @@
 //                                    focus in that window's thread, then "active"
 //                                    or "inactive" for the window itself
 //   wintool sysmenu CAPTION ID       the text of item ID in the window's menu
+//   wintool menu CAPTION [SECONDS]   a menu of that window is open and takes
+//                                    keys (default 20 s); exit 1 if not
 //   wintool rows CAPTION             how many rows the host list holds
 //   wintool client CAPTION           the window's client area, "WIDTHxHEIGHT"
 //   wintool geometry CAPTION         "ID<TAB>class<TAB>left,top,right,bottom" for
@@ -102,6 +104,23 @@ int Focus(HWND window) {
   return 0;
 }
 
+// Polled: a menu is open once its owner's thread enters menu mode, and only
+// then do keys go to the menu rather than the window.
+bool WaitForMenu(const wchar_t* caption, double seconds) {
+  for (int i = static_cast<int>(seconds * 20); i >= 0; --i) {
+    if (const HWND window = FindShown(caption)) {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
+          ((info.flags & GUI_INMENUMODE) != 0 || info.hwndMenuOwner != nullptr)) {
+        return true;
+      }
+    }
+    Sleep(50);
+  }
+  return false;
+}
+
 int SysMenuItem(HWND window, unsigned id) {
   const HMENU menu = GetSystemMenu(window, FALSE);
   if (!menu) return 1;
@@ -121,6 +140,7 @@ int wmain(int argc, wchar_t** argv) {
   const double seconds = argc > 3 ? std::wcstod(argv[3], nullptr) : 20.0;
   if (command == L"wait") return WaitFor(caption, seconds, true) ? 0 : 1;
   if (command == L"gone") return WaitFor(caption, seconds, false) ? 0 : 1;
+  if (command == L"menu") return WaitForMenu(caption, seconds) ? 0 : 1;
 
   const HWND window = FindShown(caption);
   if (!window) {

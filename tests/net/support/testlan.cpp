@@ -245,6 +245,19 @@ bool PeerCapture::Start() {
   return false;
 }
 
+bool PeerCapture::WaitForFirstFrame(std::chrono::milliseconds limit) const {
+  // tcpdump -U writes each frame as it comes, after the 24-byte file header.
+  const std::string pcap = m_dir + "/frames.pcap";
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    std::error_code ignored;
+    const auto size = std::filesystem::file_size(pcap, ignored);
+    if (!ignored && size > 24) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 std::vector<Frame> PeerCapture::Stop() {
   std::vector<Frame> frames;
   if (!m_tcpdump.running()) return frames;

@@ -13,6 +13,7 @@
 //     auto frames = cap.Stop();
 //   }
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -136,6 +137,8 @@ class PeerCapture {
 
   // Returns once tcpdump is listening.
   bool Start();
+  // Whether a first frame reaches the capture file within `limit`.
+  bool WaitForFirstFrame(std::chrono::milliseconds limit) const;
   // Waits a moment so the last frames are written, stops tcpdump, returns what it saw.
   std::vector<Frame> Stop();
   const std::string& error() const { return m_error; }
