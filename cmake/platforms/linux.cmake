@@ -6,6 +6,8 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Test)
 # The program builds without GoogleTest (scripts/run does not install it);
 # the tests come with it (scripts/test installs it).
 find_package(GTest)
+# The test LAN's delaying relay (scripts/testlan_relay.c) is C.
+enable_language(C)
 
 # platform/ folders that implement the OS layer, in this order.
 set(TOLVANE_PLATFORM_DIRS posix linux)
