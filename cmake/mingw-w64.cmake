@@ -1,6 +1,6 @@
 # Cross-builds the Windows program on Debian with mingw-w64 (posix threads,
 # which std::thread and std::jthread need). Test programs run through Wine.
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+#   cmake --preset windows   (CMakePresets.json: build-windows/, Release)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

@@ -28,6 +28,9 @@
 #ifndef TOLVANE_TESTLAN
 #error "TOLVANE_TESTLAN must name scripts/testlan"
 #endif
+#ifndef TOLVANE_TESTLAN_RELAY
+#error "TOLVANE_TESTLAN_RELAY must name the built testlan_relay"
+#endif
 
 namespace testlan {
 namespace {
@@ -71,7 +74,9 @@ TestLan::TestLan(const LanOptions& options) {
   if (!options.subnet.empty()) argv.insert(argv.end(), {"--subnet", options.subnet});
   if (options.spread) argv.push_back("--spread");
   if (options.lossPercent > 0) argv.insert(argv.end(), {"--loss", std::to_string(options.lossPercent)});
-  if (options.delayMs > 0) argv.insert(argv.end(), {"--delay", std::to_string(options.delayMs)});
+  if (options.delayMs > 0) {
+    argv.insert(argv.end(), {"--delay", std::to_string(options.delayMs), "--relay", TOLVANE_TESTLAN_RELAY});
+  }
   if (options.firstHost != 1) argv.insert(argv.end(), {"--first-host", std::to_string(options.firstHost)});
   if (!options.defaultRoute) argv.push_back("--no-default-route");
   if (!options.scannerAddr.empty()) argv.insert(argv.end(), {"--scanner-addr", options.scannerAddr});

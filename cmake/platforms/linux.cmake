@@ -1,0 +1,26 @@
+# Linux: the Qt 6 backend of the framework, the POSIX and Linux OS layers,
+# and the Debian package. Read once by the top-level CMakeLists.txt; the
+# folders below read these variables, not the system's name.
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Test)
+# The program builds without GoogleTest (scripts/run does not install it);
+# the tests come with it (scripts/test installs it).
+find_package(GTest)
+# The test LAN's delaying relay (scripts/testlan_relay.c) is C.
+enable_language(C)
+
+# platform/ folders that implement the OS layer, in this order.
+set(TOLVANE_PLATFORM_DIRS posix linux)
+# The framework's backend: its folder in framework/ (res/ makes the matching
+# resources), and the library it builds.
+set(TOLVANE_FRAMEWORK_BACKEND qt)
+set(TOLVANE_FRAMEWORK tolvane_framework_qt)
+# The program lands at build/tolvane: its file name is every message box's caption.
+set(TOLVANE_PROGRAM tolvane)
+set(TOLVANE_PACKAGING ${CMAKE_SOURCE_DIR}/cmake/packaging.cmake)
+
+set(TOLVANE_TESTS ${GTest_FOUND})
+# Unit test folders: the shared ones and Linux's own, on fake files.
+set(TOLVANE_TEST_UNIT_DIRS unit linux)
+# The window, network, package and layout tests; not the Wine ones.
+set(TOLVANE_WINDOWS_TESTS OFF)
