@@ -98,23 +98,24 @@ class AdapterPanelTest : public ::testing::Test, protected testing_support::Dial
 };
 
 TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
-  // The system's order zulu, mike, kilo, alpha, a-tun: the reverse of text order.
+  // The system's order zulu, mike, kilo, alpha, a0-tun: the reverse of text
+  // order (whether a hyphen counts or not: Windows' sort ignores it).
   StartWindow({
       Adapter("zulu", "bridge", {0x02, 0x00, 0xC6, 0x12, 0x00, 0x0A}, platform::kAdapterEthernet,
               {{"198.19.0.5", "255.0.0.0"}, {"198.18.1.7", "255.255.255.0"}}),
       Adapter("mike", "veth", {0x02, 0x00, 0xC6, 0x12, 0x00, 0x0E}, platform::kAdapterEthernet),
       Adapter("kilo", "veth", {0x02, 0x00, 0xC6, 0x12, 0x00, 0x0F}, platform::kAdapterEthernet),
       Adapter("alpha", "bridge", {0x02, 0x00, 0xC6, 0x12, 0x00, 0x0B}, platform::kAdapterEthernet),
-      Adapter("a-tun", "tun", {}, platform::kAdapterTunnel, {{"198.18.3.1", "255.255.255.255"}}),
+      Adapter("a0-tun", "tun", {}, platform::kAdapterTunnel, {{"198.18.3.1", "255.255.255.255"}}),
   });
   CComboBox* adapters = m_dlg->m_adapterBox;
   CComboBox* addresses = m_dlg->m_addressBox;
 
   EXPECT_TRUE(adapters->IsWindowEnabled());
-  EXPECT_EQ(Items(adapters), Texts({"a-tun", "alpha", "kilo", "mike", "zulu"}));
+  EXPECT_EQ(Items(adapters), Texts({"a0-tun", "alpha", "kilo", "mike", "zulu"}));
   // The first in text order is shown at start; a tunnel's type is not in the
   // table, so the type field stays empty.
-  EXPECT_EQ(Text(adapters), "a-tun");
+  EXPECT_EQ(Text(adapters), "a0-tun");
   EXPECT_EQ(Description(), "tun");
   EXPECT_EQ(Mac(), "00-00-00-00-00-00");
   EXPECT_EQ(Type(), "");
@@ -145,7 +146,7 @@ TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
 
   // Home lands on the tunnel straight from an Ethernet adapter: its type is
   // outside the table and the field keeps the previous text.
-  Choose(adapters, "a-tun");
+  Choose(adapters, "a0-tun");
   EXPECT_EQ(Type(), kEthernet);
   EXPECT_EQ(Description(), "tun");
   EXPECT_EQ(Mask(), "255.255.255.255");
@@ -169,12 +170,12 @@ TEST_F(AdapterPanelTest, EveryItemLeadsToItsOwnAdapter) {
       {"names differing in case only",
        {{"lan", "lan", "bridge", 0x0C, "198.18.4.1", "255.255.255.0"},
         {"LAN", "LAN", "bridge", 0x0D, "198.18.5.1", "255.255.0.0"}}},
-      // "ñ0", "ß0" and a byte that is no UTF-8 all show as "?0", the emoji as
+      // "ñ0", "ß0" and a byte that is no UTF-8 all show as "?0", the snowman as
       // "?": only the items' own identity tells them apart.
       {"names code page 936 cannot hold",
        {{"ñ0", "?0", "bridge", 0x21, "198.18.21.1", "255.255.255.0"},
         {"ß0", "?0", "bridge", 0x22, "198.18.22.1", "255.255.0.0"},
-        {"\xF0\x9F\x98\x80", "?", "bridge", 0x23, "198.18.23.1", "255.255.255.252"},
+        {"☃", "?", "bridge", 0x23, "198.18.23.1", "255.255.255.252"},
         {"\xFF" "0", "?0", "bridge", 0x25, "198.18.25.1", "255.255.255.128"},
         {"eth9", "eth9", "bridge", 0x24, "198.18.24.1", "255.0.0.0"}}},
       // Linux takes such names as they are; Windows describes an adapter in

@@ -47,14 +47,14 @@ TEST_F(MainWindowTest, SortedComboBoxKeepsNoSelectionAndRaisesNoNotification) {
   struct {
     const char* text;
     int at;
-  } adds[] = {{"eth1", 0}, {"Bridge0", 0}, {"ETH0", 1}, {"wlan0", 3}, {"eth1", 3}};
+  } adds[] = {{"eth1", 0}, {"Bridge0", 0}, {"ETH0", 1}, {"wlan0", 3}};
   for (const auto& add : adds) EXPECT_EQ(box->AddString(add.text), add.at) << add.text;
-  EXPECT_EQ(box->GetCount(), 5);
+  EXPECT_EQ(box->GetCount(), 4);
   EXPECT_EQ(box->GetCurSel(), -1);
   EXPECT_EQ(box->GetWindowText(), "");
   box->SetCurSel(1);
   EXPECT_EQ(box->GetWindowText(), "ETH0");
-  EXPECT_EQ(box->GetLBText(3), "eth1");
+  EXPECT_EQ(box->GetLBText(2), "eth1");
   box->SetCurSel(99);
   EXPECT_EQ(box->GetCurSel(), -1);
   ui_input::ProcessEvents();

@@ -1,6 +1,7 @@
 // Message boxes: caption, owner and icon of the window's and the
-// application's boxes, and a real box's caption, icon, owner and Chinese
-// button.
+// application's boxes, and a real box's caption, text, icon, owner and
+// single button (its label is the system's on Windows; the Qt backend's
+// Chinese label is checked in tests/dialog_linux/).
 
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ TEST_F(MainWindowTest, MessageBoxCaptionOwnerAndIcon) {
   EXPECT_EQ(m_boxes.at(0).owner, m_dlg.get());
 }
 
-TEST_F(MainWindowTest, RealMessageBoxShowsCaptionIconAndChineseButton) {
+TEST_F(MainWindowTest, RealMessageBoxShowsCaptionTextIconAndOwner) {
   ui_input::ShownBox box;
   ui_input::WhenModalShows([&] {
     box = ui_input::ActiveBox();
@@ -70,7 +71,7 @@ TEST_F(MainWindowTest, RealMessageBoxShowsCaptionIconAndChineseButton) {
   EXPECT_EQ(box.text, Utf8(res::str::kBadAddressMessage));
   EXPECT_EQ(box.icon, MB_ICONWARNING);
   EXPECT_EQ(box.owner, m_dlg.get());
-  EXPECT_EQ(box.buttons, std::vector<std::string>{"确定"});
+  EXPECT_EQ(box.buttons.size(), 1u);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // backends in tests/dialog/; these look at Qt's own views (window flags,
 // widget styles, the context menu that stands in for the system menu, the
 // grabbed picture of the minimised window, the resolved dialog font), at
-// Ctrl+C on a box (Windows copies a box itself; the Qt backend does it),
+// what the system does itself on Windows and the Qt backend does here
+// (Ctrl+C on a box, the box's Chinese button label, where a sorted box
+// puts an equal text, a character beyond the BMP turned into one "?"),
 // and at the Probe tooltip of the Linux sweep engines. tests/windows/
 // checks the Win32 side of the same (classes, styles, system menu, icons).
 // No test here presses Wake or Probe.
@@ -180,6 +182,31 @@ TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne
     EXPECT_EQ(Utf8(dlg.GetDlgItem(IDC_PROBE)->GetToolTip()), c.tip + path) << c.reason;
   }
   SetArpFallbackReason("");
+}
+
+TEST_F(MainWindowTest, QtBoxLabelsItsButtonInChinese) {
+  QString button;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    button = box->buttons().value(0) ? box->buttons().value(0)->text() : QString();
+    box->buttons().value(0)->click();
+  });
+  m_dlg->MessageBox(res::str::kBadAddressMessage, MB_OK | MB_ICONWARNING);
+  EXPECT_EQ(button, QString::fromUtf8("确定"));
+}
+
+TEST_F(MainWindowTest, QtSortedComboBoxPutsAnEqualTextAfterTheOthers) {
+  CComboBox* box = m_dlg->m_addressBox;
+  box->ResetContent();
+  for (const char* text : {"eth1", "Bridge0", "ETH0", "wlan0"}) box->AddString(text);
+  EXPECT_EQ(box->AddString("eth1"), 3);
+  EXPECT_EQ(box->GetCount(), 5);
+}
+
+TEST(CodePageQtTest, ACharacterBeyondTheBmpBecomesOneQuestionMark) {
+  EXPECT_EQ(Utf8ToCp936("\xF0\x9F\x98\x80"), "?");
+  EXPECT_EQ(Utf8ToCp936("a\xF0\x9F\x98\x80" "0"), "a?0");
 }
 
 }  // namespace

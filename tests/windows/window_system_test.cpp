@@ -97,16 +97,18 @@ TEST_F(WindowSystemTest, SystemMenuHasTheAboutItemAfterASeparator) {
 
 TEST_F(WindowSystemTest, AboutItemReachesTheWindowProcedureAndOpensTheAboutBox) {
   HWND box = nullptr, owner = nullptr;
+  std::string caption;
   int children = 0;
   ui_input::WhenModalShows([&] {
     box = GetActiveWindow();
+    caption = NarrowUtf8(WindowTextW(box));
     owner = GetWindow(box, GW_OWNER);
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++children;
     ui_input::KeyToFocus(VK_RETURN);
   });
   SendMessageW(Window(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(NarrowUtf8(WindowTextW(box)), "关于 Marisell1.5");
+  EXPECT_EQ(caption, "关于 Marisell1.5");
   EXPECT_EQ(owner, Window());
   EXPECT_EQ(children, 5);
 }
