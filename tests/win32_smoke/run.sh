@@ -62,7 +62,8 @@ else echo "FAIL the program's exit status"; status=1; fi
 
 # At 150 %: the columns must scale with the dialog.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
-if wine "$system_test" --gtest_brief=1 --gtest_filter='*ColumnsAtTheScreensDpi*'; then
+if wine "$system_test" --gtest_brief=1 --gtest_filter='*ColumnsAtTheScreensDpi*' \
+     --gtest_output="xml:$(winepath -w "$work/dpi.xml")" && grep -q 'name="dpi" value="144"' "$work/dpi.xml"; then
   echo "ok   the host list's columns at 150 %"
 else echo "FAIL the host list's columns at 150 %"; status=1; fi
 exit $status

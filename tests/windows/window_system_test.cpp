@@ -70,6 +70,7 @@ TEST_F(WindowSystemTest, HostListIsAGridReportWithColumnsAtTheScreensDpi) {
   EXPECT_EQ(ex & (LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
   const int dpi = ScreenDpi();
+  RecordProperty("dpi", dpi);  // run.sh checks that its 150 % run had 144
   const struct {
     const char* heading;
     int width;  // at 96 DPI
