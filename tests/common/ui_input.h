@@ -54,6 +54,8 @@ void ProcessEvents();
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 // Until w is shown and takes input; false when it never is.
 bool WaitShown(CWnd* w);
+// Until the top-level window w is the active window.
+bool WaitActive(CWnd* w);
 
 // ---- Modal windows ----
 

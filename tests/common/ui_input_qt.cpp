@@ -17,6 +17,7 @@
 
 #include "framework/qt/dialog_impl.h"
 #include "framework/qt/qt_backend.h"
+#include "tests/common/qt_input.h"
 
 namespace ui_input {
 namespace {
@@ -36,8 +37,6 @@ Qt::Key QtKey(int vk) {
 Qt::KeyboardModifiers QtModifiers(Modifier mod) {
   return mod == Modifier::kControl ? Qt::ControlModifier : Qt::NoModifier;
 }
-
-QTableWidget* Table(const CListCtrl* list) { return static_cast<QTableWidget*>(QtWidget(list)); }
 
 // The framework window a widget is, or nullptr.
 CWnd* FrameworkWindow(QWidget* w) {
@@ -70,12 +69,12 @@ void Insert(CWnd* edit, const char* utf8) { static_cast<QLineEdit*>(QtWidget(edi
 void Click(CWnd* button) { QTest::mouseClick(QtWidget(button), Qt::LeftButton); }
 
 void ClickRow(CListCtrl* list, int row) {
-  QTableWidget* table = Table(list);
+  QTableWidget* table = qt_input::Table(list);
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
 }
 
 void ClickEmptySpace(CListCtrl* list) {
-  QTableWidget* table = Table(list);
+  QTableWidget* table = qt_input::Table(list);
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(5, table->viewport()->height() - 5));
 }
 
@@ -84,6 +83,8 @@ void ProcessEvents() { QCoreApplication::processEvents(); }
 bool WaitUntil(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 
 bool WaitShown(CWnd* w) { return QTest::qWaitForWindowExposed(QtWidget(w)); }
+
+bool WaitActive(CWnd* w) { return QTest::qWaitForWindowActive(QtWidget(w)); }
 
 void WhenModalShows(std::function<void()> fn) {
   // Qt's modal loops run timers: the first pass of the loop finds the window
@@ -140,10 +141,10 @@ std::string SelectedText(const CWnd* edit) {
   return static_cast<QLineEdit*>(QtWidget(edit))->selectedText().toStdString();
 }
 
-int ColumnCount(const CListCtrl* list) { return Table(list)->columnCount(); }
+int ColumnCount(const CListCtrl* list) { return qt_input::Table(list)->columnCount(); }
 
 std::string ColumnHeading(const CListCtrl* list, int col) {
-  const QTableWidgetItem* item = Table(list)->horizontalHeaderItem(col);
+  const QTableWidgetItem* item = qt_input::Table(list)->horizontalHeaderItem(col);
   return item ? item->text().toStdString() : std::string();
 }
 

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -34,6 +35,7 @@
 #include "res/resource.h"
 #include "res/strings936.h"
 #include "tests/common/qt_input.h"
+#include "tests/common/ui_input.h"
 #include "tests/dialog/main_window_fixture.h"
 
 namespace {
@@ -72,7 +74,7 @@ TEST_F(MainWindowTest, ContextMenuAboutItemOpensAboutBox) {
     item = menu->actions().value(0)->text();
     qt_input::WhenModalShows(
         [&](QWidget* modal) {
-          if (auto* about = dynamic_cast<CAboutDlg*>(qt_input::ActiveDialog())) {
+          if (auto* about = dynamic_cast<CAboutDlg*>(ui_input::ActiveDialog())) {
             aboutCaption = Utf8(about->GetWindowText());
             QTest::keyClick(modal, Qt::Key_Escape);
           }
@@ -112,7 +114,7 @@ TEST_F(MainWindowTest, CtrlCCopiesTheWholeRealBox) {
       {"busy box of Clear list during a sweep",
        [this] {
          g_nProbeIdle = 0;
-         qt_input::Click(m_dlg->GetDlgItem(IDC_CLEAR_LIST));
+         ui_input::Click(m_dlg->GetDlgItem(IDC_CLEAR_LIST));
          g_nProbeIdle = 1;
        },
        framed("正在探测......\n请等待结束", "确定   ")},

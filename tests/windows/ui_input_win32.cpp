@@ -188,6 +188,10 @@ bool WaitShown(CWnd* w) {
   return WaitUntil([hwnd = Handle(w)] { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); });
 }
 
+bool WaitActive(CWnd* w) {
+  return WaitUntil([hwnd = Handle(w)] { return GetActiveWindow() == hwnd; });
+}
+
 void WhenModalShows(std::function<void()> fn) {
   g_pending.fn = std::move(fn);
   g_pending.before.clear();
