@@ -5,6 +5,7 @@
 // Found by ID, by window, and in tab order: template order, tab stops only,
 // wrapping, skipping the controls the backend finds disabled or hidden.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@ class ControlList {
 
   // nullptr for an ID no control has.
   CWnd* Control(int id) const;
+  // The control of template row `row` (labels too), or nullptr past the last.
+  CWnd* At(std::size_t row) const { return row < m_controls.size() ? m_controls[row].control.get() : nullptr; }
   // The control whose window is `w` or holds it (a list's viewport, a combo
   // box's list), among the children of the window `dialog`; else nullptr.
   CWnd* ControlOf(WindowHandle* dialog, WindowHandle* w) const;

@@ -74,6 +74,7 @@ void CDialog::DoDataExchange(CDataExchange* /*pDX*/) {}
 bool CDialog::OnEvent(int /*id*/, int /*code*/) { return false; }
 
 void CDialog::OnCommand(int id, int code) {
+  if (m_filter && m_filter(id, code)) return;
   if (NotificationsLocked()) return;
   if (OnEvent(id, code)) return;
   // The framework's own command handling of OK and Cancel buttons.

@@ -6,8 +6,11 @@
 // events (system-menu commands, paint). The window itself lives in the
 // backend (DialogImpl); this class names no toolkit.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/control_list.h"
 #include "framework/dialog_template.h"
@@ -52,6 +55,9 @@ class CDialog : public CWnd {
 
   // nullptr for IDC_STATIC or an ID the template does not have.
   CWnd* GetDlgItem(int id) const;
+  // The control of template row `row`, labels and group boxes too; nullptr
+  // past the last row.
+  CWnd* ControlAt(std::size_t row) const { return m_controls.At(row); }
   // Next enabled, visible tab stop after ctl in template order, wrapping;
   // ctl nullptr starts at the top.
   CWnd* GetNextDlgTabItem(CWnd* ctl) const;
@@ -78,6 +84,10 @@ class CDialog : public CWnd {
   // runs, else given to OnEvent; BN_CLICKED of IDOK and IDCANCEL not taken
   // there runs OnOK or OnCancel. Called by the backend.
   void OnCommand(int id, int code);
+  // Test seam: while set, every notification is shown to `filter` first,
+  // also those UpdateData drops; true keeps it from the dialog. nullptr
+  // removes it.
+  void SetNotificationFilter(std::function<bool(int id, int code)> filter) { m_filter = std::move(filter); }
 
   const tpl::DialogTemplate& Template() const { return *m_template; }
   BaseUnits DialogUnits() const;
@@ -106,6 +116,7 @@ class CDialog : public CWnd {
   BaseUnits m_units{};
   bool m_created = false;
   int m_lockDepth = 0;
+  std::function<bool(int id, int code)> m_filter;
 };
 
 // Binds member to the control with id; nullptr when it is of another kind.

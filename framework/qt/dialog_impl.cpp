@@ -150,11 +150,6 @@ QWidget* DialogImpl::CreateWidget(const tpl::ControlTemplate& ctl) {
   return w;
 }
 
-CWnd* DialogImpl::ControlOf(const QWidget* w) const {
-  // A handle names a widget and changes none of it.
-  return m_owner->m_controls.ControlOf(m_owner->GetSafeHwnd(), ToHandle(const_cast<QWidget*>(w)));
-}
-
 // Qt's closing paths, routed to OnOK / OnCancel, and every end to EndDialog.
 void DialogImpl::reject() { m_owner->OnCancel(); }
 void DialogImpl::accept() { m_owner->OnOK(); }

@@ -28,8 +28,6 @@ class DialogImpl : public QDialog {
 
   // The controls of the template, made once, in template order.
   void CreateControls();
-  // The control whose widget is w or holds w (a list's viewport), or nullptr.
-  CWnd* ControlOf(const QWidget* w) const;
 
   void AddSystemMenuItem(unsigned id, const QString& text);
   void SetIconImages(const QIcon& icon);

@@ -9,7 +9,7 @@
 
 #include "app/tolvane_dlg.h"
 #include "framework/afxwin.h"
-#include "tests/common/qt_input.h"
+#include "tests/common/ui_input.h"
 
 namespace testing_support {
 
@@ -31,7 +31,7 @@ class DialogHarness {
     if (!m_dlg->Create()) return false;
     if (role == MainWindow::kSet) AfxGetApp()->m_pMainWnd = m_dlg.get();
     m_dlg->ShowWindow(SW_SHOW);
-    return qt_input::WaitExposed(m_dlg.get());
+    return ui_input::WaitShown(m_dlg.get());
   }
 
   // From now on every box is appended to m_boxes and answers IDOK.

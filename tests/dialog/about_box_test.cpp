@@ -1,17 +1,16 @@
-// The About box and the window's system-menu events: the About command
-// opening it modally and centred over the main window, the context-menu
-// stand-in for the system menu, the minimised window's icon, and the About
-// box's own keys.
+// The About box: the About command opening it modally and centred over the
+// main window, with its texts and the disabled contact line, and its own
+// keys.
 
-#include <QContextMenuEvent>
-#include <QLabel>
-#include <QMenu>
-#include <QTimer>
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/about_dlg.h"
 #include "res/resource.h"
+#include "tests/common/ui_input.h"
 #include "tests/dialog/main_window_fixture.h"
 
 namespace {
@@ -19,72 +18,43 @@ namespace {
 TEST_F(MainWindowTest, AboutCommandOpensAboutBoxModally) {
   std::string caption;
   bool mainBlocked = false;
-  QPoint centreOffset(-1000, -1000);
+  int centreOffset = -1;
   std::vector<std::string> texts;
   bool contactDisabled = false;
-  qt_input::WhenModalShows([&](QWidget* modal) {
-    auto* about = dynamic_cast<CAboutDlg*>(qt_input::ActiveDialog());
+  ui_input::WhenModalShows([&] {
+    auto* about = dynamic_cast<CAboutDlg*>(ui_input::ActiveDialog());
     if (!about) return;
     caption = Utf8(about->GetWindowText());
-    mainBlocked = modal->isModal() && modal->parentWidget() == Window();
-    centreOffset = modal->frameGeometry().center() - Window()->frameGeometry().center();
-    for (QLabel* label : modal->findChildren<QLabel*>()) {
-      const CWnd* control = qt_input::ControlOf(about, label);
+    mainBlocked = ui_input::ModalOwner() == m_dlg.get();
+    const CRect box = ui_input::ScreenRect(about);
+    const CRect main = ui_input::ScreenRect(m_dlg.get());
+    // Twice the offset of the centres, in x and in y.
+    centreOffset = std::abs((box.left + box.right) - (main.left + main.right)) +
+                   std::abs((box.top + box.bottom) - (main.top + main.bottom));
+    const tpl::DialogTemplate& tmpl = about->Template();
+    for (size_t i = 0; i < tmpl.controls.size(); ++i) {
+      if (tmpl.controls[i].kind != tpl::ControlKind::Label) continue;
+      const CWnd* control = about->ControlAt(i);
       texts.push_back(Utf8(control->GetWindowText()));
       if (texts.back() == "欢迎反馈") contactDisabled = !control->IsWindowEnabled();
     }
-    QTest::keyClick(modal, Qt::Key_Return);
+    ui_input::Key(about, VK_RETURN);
   });
   // The low four bits are the window manager's and do not matter.
   m_dlg->OnSysCommand(IDM_ABOUTBOX | 0x3, 0);
   EXPECT_EQ(caption, "关于 Marisell1.5");
   EXPECT_TRUE(mainBlocked);
-  // Centred over its owner, as on Windows (QRect's centre rounds down).
-  EXPECT_LE(centreOffset.manhattanLength(), 2) << centreOffset.x() << "," << centreOffset.y();
+  // Centred over its owner, as on Windows, up to rounding.
+  EXPECT_LE(centreOffset, 4);
   EXPECT_TRUE(contactDisabled);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Tolvane 1.5 版"), texts.end());
   EXPECT_TRUE(m_dlg->IsWindowVisible());
 }
 
-TEST_F(MainWindowTest, ContextMenuAboutItemOpensAboutBox) {
-  QString item;
-  std::string aboutCaption;
-  QTimer::singleShot(50, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu || menu->actions().isEmpty()) return;
-    item = menu->actions().value(0)->text();
-    qt_input::WhenModalShows(
-        [&](QWidget* modal) {
-          if (auto* about = dynamic_cast<CAboutDlg*>(qt_input::ActiveDialog())) {
-            aboutCaption = Utf8(about->GetWindowText());
-            QTest::keyClick(modal, Qt::Key_Escape);
-          }
-        },
-        50);
-    QTest::keyClick(menu, Qt::Key_A);  // the item's mnemonic
-  });
-  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), Window()->mapToGlobal(QPoint(300, 300)));
-  QApplication::sendEvent(Window(), &event);
-  EXPECT_EQ(item, QString::fromUtf8("关于 Tolvane(&A)..."));
-  EXPECT_EQ(aboutCaption, "关于 Marisell1.5");
-}
-
-TEST_F(MainWindowTest, MinimisedWindowPaintsItsIconCentred) {
-  m_dlg->ShowWindow(SW_MINIMIZE);
-  ASSERT_TRUE(m_dlg->IsIconic());
-  const QImage image = Window()->grab().toImage();
-  // The icon's blue tile at the centre of the client area, window colour around it.
-  const QPoint centre((image.width() - 32 + 1) / 2 + 4, (image.height() - 32 + 1) / 2 + 16);
-  const QColor inside = image.pixelColor(centre);
-  EXPECT_GT(inside.blue(), inside.red() + 60) << inside.name().toStdString();
-  EXPECT_EQ(image.pixelColor(10, 10), Window()->palette().window().color());
-  m_dlg->ShowWindow(SW_RESTORE);
-}
-
 TEST(AboutBoxTest, EnterAndEscapeBothClose) {
-  for (auto [key, result] : {std::pair{Qt::Key_Return, IDOK}, std::pair{Qt::Key_Escape, IDCANCEL}}) {
+  for (auto [key, result] : {std::pair{VK_RETURN, IDOK}, std::pair{VK_ESCAPE, IDCANCEL}}) {
     CAboutDlg about;
-    QTimer::singleShot(0, [&about, key = key] { qt_input::Key(&about, key); });
+    ui_input::WhenModalShows([&about, key = key] { ui_input::Key(&about, key); });
     EXPECT_EQ(about.DoModal(), result);
   }
 }

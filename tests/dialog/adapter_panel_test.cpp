@@ -6,12 +6,11 @@
 // made with keys on the boxes, as a user would. tests/net/adapter_panel_test
 // checks the same panel over the system's own list.
 
-#include <QString>
-#include <QStringList>
-
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,17 +19,25 @@
 
 #include "app/tolvane_dlg.h"
 #include "discovery/adapter_source.h"
-#include "framework/qt/codepage_qt.h"
 #include "platform/adapters.h"
 #include "tests/common/dialog_harness.h"
-#include "tests/common/qt_input.h"
+#include "tests/common/ui_input.h"
 
 namespace {
 
 using platform::AdapterInfo;
 using platform::AdapterList;
+using Texts = std::vector<std::string>;
 
-const QString kEthernet = QString::fromUtf8("以太网适配器");
+const std::string kEthernet = "以太网适配器";
+
+// Case-insensitive order of UTF-8 texts: ASCII letters folded, every other
+// byte by value (which is code point order).
+bool LessIgnoringCase(const std::string& x, const std::string& y) {
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) < std::tolower(static_cast<unsigned char>(b));
+  });
+}
 
 AdapterInfo Adapter(const char* name, const char* description, std::array<uint8_t, 6> mac, uint32_t type,
                     std::vector<platform::AdapterAddress> addresses = {{"0.0.0.0", "0.0.0.0"}}) {
@@ -57,31 +64,32 @@ class AdapterPanelTest : public ::testing::Test, protected testing_support::Dial
     ASSERT_TRUE(OpenWindow(MainWindow::kLeave));
   }
 
-  // The items as shown, in order.
-  static QStringList Items(const CComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->GetCount(); ++i) items << FromCp936(box->GetLBText(i));
+  // The items as shown (UTF-8), in order.
+  static Texts Items(const CComboBox* box) {
+    Texts items;
+    for (int i = 0; i < box->GetCount(); ++i) items.push_back(Cp936ToUtf8(box->GetLBText(i)));
     return items;
   }
 
   // Home, then Down until the item is current: each key is a user's choice.
-  static void Choose(CComboBox* box, const QString& text) {
-    const int target = static_cast<int>(Items(box).indexOf(text));
-    ASSERT_GE(target, 0) << text.toStdString();
-    ChooseIndex(box, target);
+  static void Choose(CComboBox* box, const std::string& text) {
+    const Texts items = Items(box);
+    const auto found = std::find(items.begin(), items.end(), text);
+    ASSERT_NE(found, items.end()) << text;
+    ChooseIndex(box, static_cast<int>(found - items.begin()));
   }
   static void ChooseIndex(CComboBox* box, int index) {
-    qt_input::Key(box, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) qt_input::Key(box, Qt::Key_Down);
+    ui_input::Key(box, VK_HOME);
+    for (int i = 0; i < index; ++i) ui_input::Key(box, VK_DOWN);
     ASSERT_EQ(box->GetCurSel(), index);
   }
 
-  static QString Text(const CWnd* w) { return FromCp936(w->GetWindowText()); }
-  QString Description() const { return Text(m_dlg->m_descriptionField); }
-  QString Mac() const { return Text(m_dlg->m_macField); }
-  QString Type() const { return Text(m_dlg->m_typeField); }
-  QString Mask() const { return Text(m_dlg->m_maskField); }
-  QString Address() const { return Text(m_dlg->m_addressBox); }
+  static std::string Text(const CWnd* w) { return Cp936ToUtf8(w->GetWindowText()); }
+  std::string Description() const { return Text(m_dlg->m_descriptionField); }
+  std::string Mac() const { return Text(m_dlg->m_macField); }
+  std::string Type() const { return Text(m_dlg->m_typeField); }
+  std::string Mask() const { return Text(m_dlg->m_maskField); }
+  std::string Address() const { return Text(m_dlg->m_addressBox); }
 
  private:
   discovery::AdapterSource m_previous;
@@ -90,27 +98,28 @@ class AdapterPanelTest : public ::testing::Test, protected testing_support::Dial
 };
 
 TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
-  // The system's order zulu, mike, kilo, alpha, a-tun: the reverse of text order.
+  // The system's order zulu, mike, kilo, alpha, a0-tun: the reverse of text
+  // order (whether a hyphen counts or not: Windows' sort ignores it).
   StartWindow({
       Adapter("zulu", "bridge", {0x02, 0x00, 0xC6, 0x12, 0x00, 0x0A}, platform::kAdapterEthernet,
               {{"198.19.0.5", "255.0.0.0"}, {"198.18.1.7", "255.255.255.0"}}),
       Adapter("mike", "veth", {0x02, 0x00, 0xC6, 0x12, 0x00, 0x0E}, platform::kAdapterEthernet),
       Adapter("kilo", "veth", {0x02, 0x00, 0xC6, 0x12, 0x00, 0x0F}, platform::kAdapterEthernet),
       Adapter("alpha", "bridge", {0x02, 0x00, 0xC6, 0x12, 0x00, 0x0B}, platform::kAdapterEthernet),
-      Adapter("a-tun", "tun", {}, platform::kAdapterTunnel, {{"198.18.3.1", "255.255.255.255"}}),
+      Adapter("a0-tun", "tun", {}, platform::kAdapterTunnel, {{"198.18.3.1", "255.255.255.255"}}),
   });
   CComboBox* adapters = m_dlg->m_adapterBox;
   CComboBox* addresses = m_dlg->m_addressBox;
 
   EXPECT_TRUE(adapters->IsWindowEnabled());
-  EXPECT_EQ(Items(adapters), QStringList({"a-tun", "alpha", "kilo", "mike", "zulu"}));
+  EXPECT_EQ(Items(adapters), Texts({"a0-tun", "alpha", "kilo", "mike", "zulu"}));
   // The first in text order is shown at start; a tunnel's type is not in the
   // table, so the type field stays empty.
-  EXPECT_EQ(Text(adapters), "a-tun");
+  EXPECT_EQ(Text(adapters), "a0-tun");
   EXPECT_EQ(Description(), "tun");
   EXPECT_EQ(Mac(), "00-00-00-00-00-00");
   EXPECT_EQ(Type(), "");
-  EXPECT_EQ(Items(addresses), QStringList({"198.18.3.1"}));
+  EXPECT_EQ(Items(addresses), Texts({"198.18.3.1"}));
   EXPECT_EQ(Mask(), "255.255.255.255");
 
   Choose(adapters, "zulu");
@@ -118,7 +127,7 @@ TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
   EXPECT_EQ(Mac(), "02-00-C6-12-00-0A");
   EXPECT_EQ(Type(), kEthernet);
   // Sorted, not in the system's order; the first is selected with its mask.
-  EXPECT_EQ(Items(addresses), QStringList({"198.18.1.7", "198.19.0.5"}));
+  EXPECT_EQ(Items(addresses), Texts({"198.18.1.7", "198.19.0.5"}));
   EXPECT_EQ(Address(), "198.18.1.7");
   EXPECT_EQ(Mask(), "255.255.255.0");
   ChooseIndex(addresses, 1);
@@ -128,7 +137,7 @@ TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
 
   Choose(adapters, "alpha");
   EXPECT_EQ(Mac(), "02-00-C6-12-00-0B");
-  EXPECT_EQ(Items(addresses), QStringList({"0.0.0.0"}));
+  EXPECT_EQ(Items(addresses), Texts({"0.0.0.0"}));
   EXPECT_EQ(Mask(), "0.0.0.0");
 
   Choose(adapters, "kilo");
@@ -137,7 +146,7 @@ TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {
 
   // Home lands on the tunnel straight from an Ethernet adapter: its type is
   // outside the table and the field keeps the previous text.
-  Choose(adapters, "a-tun");
+  Choose(adapters, "a0-tun");
   EXPECT_EQ(Type(), kEthernet);
   EXPECT_EQ(Description(), "tun");
   EXPECT_EQ(Mask(), "255.255.255.255");
@@ -161,12 +170,12 @@ TEST_F(AdapterPanelTest, EveryItemLeadsToItsOwnAdapter) {
       {"names differing in case only",
        {{"lan", "lan", "bridge", 0x0C, "198.18.4.1", "255.255.255.0"},
         {"LAN", "LAN", "bridge", 0x0D, "198.18.5.1", "255.255.0.0"}}},
-      // "ñ0", "ß0" and a byte that is no UTF-8 all show as "?0", the emoji as
+      // "ñ0", "ß0" and a byte that is no UTF-8 all show as "?0", the snowman as
       // "?": only the items' own identity tells them apart.
       {"names code page 936 cannot hold",
        {{"ñ0", "?0", "bridge", 0x21, "198.18.21.1", "255.255.255.0"},
         {"ß0", "?0", "bridge", 0x22, "198.18.22.1", "255.255.0.0"},
-        {"\xF0\x9F\x98\x80", "?", "bridge", 0x23, "198.18.23.1", "255.255.255.252"},
+        {"☃", "?", "bridge", 0x23, "198.18.23.1", "255.255.255.252"},
         {"\xFF" "0", "?0", "bridge", 0x25, "198.18.25.1", "255.255.255.128"},
         {"eth9", "eth9", "bridge", 0x24, "198.18.24.1", "255.0.0.0"}}},
       // Linux takes such names as they are; Windows describes an adapter in
@@ -186,30 +195,31 @@ TEST_F(AdapterPanelTest, EveryItemLeadsToItsOwnAdapter) {
     ASSERT_EQ(box->GetCount(), static_cast<int>(c.rows.size()));
 
     // Sorted by the text shown.
-    const QStringList shown = Items(box);
-    QStringList sorted = shown;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& x, const QString& y) {
-      return QString::compare(x, y, Qt::CaseInsensitive) < 0;
-    });
+    const Texts shown = Items(box);
+    Texts sorted = shown;
+    std::stable_sort(sorted.begin(), sorted.end(), LessIgnoringCase);
     EXPECT_EQ(shown, sorted);
 
-    QStringList macs;
+    Texts macs;
     for (int i = 0; i < box->GetCount(); ++i) {
-      SCOPED_TRACE(shown.value(i).toStdString());
+      SCOPED_TRACE(shown.at(static_cast<size_t>(i)));
       ChooseIndex(box, i);
       const auto row = std::find_if(c.rows.begin(), c.rows.end(), [&](const Row& r) {
-        return QString("02-00-C6-12-00-%1").arg(r.macEnd, 2, 16, QChar('0')).toUpper() == Mac();
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02-00-C6-12-00-%02X", r.macEnd);
+        return mac == Mac();
       });
-      ASSERT_NE(row, c.rows.end()) << Mac().toStdString();
-      EXPECT_EQ(shown.value(i), QString::fromUtf8(row->shown));
-      EXPECT_EQ(Text(box), QString::fromUtf8(row->shown));
-      EXPECT_EQ(Description(), QString::fromUtf8(row->description));
+      ASSERT_NE(row, c.rows.end()) << Mac();
+      EXPECT_EQ(shown.at(static_cast<size_t>(i)), row->shown);
+      EXPECT_EQ(Text(box), row->shown);
+      EXPECT_EQ(Description(), row->description);
       EXPECT_EQ(Address(), row->address);
       EXPECT_EQ(Mask(), row->mask);
-      macs << Mac();
+      macs.push_back(Mac());
     }
-    macs.removeDuplicates();
-    EXPECT_EQ(macs.size(), box->GetCount()) << "each item leads to another adapter";
+    std::sort(macs.begin(), macs.end());
+    macs.erase(std::unique(macs.begin(), macs.end()), macs.end());
+    EXPECT_EQ(static_cast<int>(macs.size()), box->GetCount()) << "each item leads to another adapter";
     CloseWindow();
   }
 }
@@ -218,14 +228,14 @@ TEST_F(AdapterPanelTest, SameAddressTwiceShowsEachItsOwnMask) {
   StartWindow({Adapter("dup", "bridge", {0x02, 0x00, 0xC6, 0x12, 0x00, 0x06}, platform::kAdapterEthernet,
                        {{"198.18.6.1", "255.255.255.0"}, {"198.18.6.1", "255.255.0.0"}})});
 
-  ASSERT_EQ(Items(m_dlg->m_addressBox), QStringList({"198.18.6.1", "198.18.6.1"}));
-  QStringList masks;
+  ASSERT_EQ(Items(m_dlg->m_addressBox), Texts({"198.18.6.1", "198.18.6.1"}));
+  Texts masks;
   for (int i = 0; i < 2; ++i) {
     ChooseIndex(m_dlg->m_addressBox, i);
-    masks << Mask();
+    masks.push_back(Mask());
   }
-  masks.sort();
-  EXPECT_EQ(masks, QStringList({"255.255.0.0", "255.255.255.0"}));
+  std::sort(masks.begin(), masks.end());
+  EXPECT_EQ(masks, Texts({"255.255.0.0", "255.255.255.0"}));
 }
 
 TEST_F(AdapterPanelTest, NoListDisablesTheBoxAndLeavesThePanelEmpty) {
@@ -246,7 +256,7 @@ TEST_F(AdapterPanelTest, NoListDisablesTheBoxAndLeavesThePanelEmpty) {
     EXPECT_EQ(m_dlg->m_adapterBox->GetCount(), 0);
     EXPECT_EQ(m_dlg->m_pCurAdapter, nullptr);
     EXPECT_EQ(m_dlg->m_addressBox->GetCount(), 0);
-    for (const QString& field : {Description(), Mac(), Type(), Mask()}) EXPECT_EQ(field, "");
+    for (const std::string& field : {Description(), Mac(), Type(), Mask()}) EXPECT_EQ(field, "");
     CloseWindow();
   }
 }

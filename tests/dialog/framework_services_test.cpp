@@ -1,20 +1,15 @@
 // Framework services below the window: the UI-thread hand-off for workers,
-// the dialog font and its base units, MulDiv, the centring rule, and code
-// page 936 at the toolkit boundary and in the generated texts.
+// MulDiv, the centring rule, and code page 936 at the toolkit boundary and
+// in the generated texts.
 
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QTest>
-#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "framework/centring.h"
-#include "framework/qt/qt_backend.h"
-#include "framework/resources.h"
 #include "res/resource.h"
 #include "res/strings936.h"
+#include "tests/common/ui_input.h"
 #include "tests/dialog/main_window_fixture.h"
 
 namespace {
@@ -28,10 +23,10 @@ TEST(UiThreadTest, WorkerWaitsForListOperationOnUiThread) {
   std::atomic<bool> ranOnUi{false};
   std::atomic<bool> workerSawRow{false};
   std::atomic<bool> finished{false};
-  QThread* ui = QThread::currentThread();
+  const std::thread::id ui = std::this_thread::get_id();
   ASSERT_TRUE(AfxBeginThread(dlg.m_probeThread, [&](std::stop_token stop) {
     const bool ok = RunOnUiThread([&] {
-      ranOnUi = QThread::currentThread() == ui;
+      ranOnUi = std::this_thread::get_id() == ui;
       dlg.AddHostRow("198.18.0.9", "00-00-00-00-00-09");
     }, stop);
     // Returned only once the row is there.
@@ -39,7 +34,7 @@ TEST(UiThreadTest, WorkerWaitsForListOperationOnUiThread) {
     finished = true;
   }));
   EXPECT_FALSE(AfxBeginThread(dlg.m_probeThread, [](std::stop_token) {}));  // one at a time
-  ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }));
+  ASSERT_TRUE(ui_input::WaitUntil([&] { return finished.load(); }));
   EXPECT_TRUE(workerSawRow.load());
   EXPECT_EQ(dlg.HostList()->GetItemText(0, 0), "198.18.0.9");
   EXPECT_TRUE(dlg.m_probeThread.StopAndWait(1000ms));
@@ -61,22 +56,9 @@ TEST(UiThreadTest, StopBeforeStartSkipsTheOperationAndNeverDeadlocks) {
   // The UI thread joins without serving the request: it must not hang.
   EXPECT_TRUE(dlg.m_probeThread.StopAndWait(2000ms));
   EXPECT_EQ(result.load(), 0);
-  QCoreApplication::processEvents();
+  ui_input::ProcessEvents();
   EXPECT_FALSE(ran.load());
   EXPECT_EQ(dlg.HostList()->GetItemCount(), 0);
-}
-
-TEST(DialogFontTest, ResolvesToCjkFontWithExpectedBaseUnits) {
-  const QFont font = DialogFont(*AfxFindDialogTemplate(IDD_TOLVANE_DIALOG));
-  const QFontInfo info(font);
-  // A missing CJK font would render boxes and fail nothing else.
-  EXPECT_TRUE(info.family().contains("UMing") || info.family().contains("SimSun")) << info.family().toStdString();
-  const QFontMetrics fm(font);
-  for (const char* text : {"唤醒", "网络探测", "关于 Marisell1.5"})
-    for (QChar c : QString::fromUtf8(text)) EXPECT_TRUE(fm.inFont(c)) << text;
-  const BaseUnits bu = DialogBaseUnits(font);
-  EXPECT_EQ(bu.x, 6);
-  EXPECT_EQ(bu.y, 12);
 }
 
 TEST(FrameworkTest, MulDivRoundsHalfAwayFromZero) {

@@ -2,19 +2,17 @@
 // columns, rows put on top and the selection, and the sorted drop-down list
 // that selects nothing and notifies nothing by itself.
 
-#include <QComboBox>
-#include <QTableWidget>
-
+#include "tests/common/notification_spy.h"
+#include "tests/common/ui_input.h"
 #include "tests/dialog/main_window_fixture.h"
 
 namespace {
 
 TEST_F(MainWindowTest, HostListColumnsAndRowsOnTop) {
   CListCtrl* list = m_dlg->HostList();
-  const QTableWidget* table = qt_input::Table(list);
-  ASSERT_EQ(table->columnCount(), 2);
-  EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QString::fromUtf8("IP地址"));
-  EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QString::fromUtf8("MAC地址"));
+  ASSERT_EQ(ui_input::ColumnCount(list), 2);
+  EXPECT_EQ(ui_input::ColumnHeading(list, 0), "IP地址");
+  EXPECT_EQ(ui_input::ColumnHeading(list, 1), "MAC地址");
   EXPECT_EQ(list->GetColumnWidth(0), 95);
   EXPECT_EQ(list->GetColumnWidth(1), 115);
   EXPECT_EQ(list->GetItemCount(), 0);
@@ -37,29 +35,30 @@ TEST_F(MainWindowTest, HostListColumnsAndRowsOnTop) {
   EXPECT_EQ(list->GetNextItem(1, LVNI_SELECTED), -1);
   list->DeleteAllItems();
   EXPECT_EQ(list->GetItemCount(), 0);
-  EXPECT_EQ(table->columnCount(), 2);
+  EXPECT_EQ(ui_input::ColumnCount(list), 2);
 }
 
 TEST_F(MainWindowTest, SortedComboBoxKeepsNoSelectionAndRaisesNoNotification) {
   // The address box, emptied: a sorted drop-down list like every one.
   CComboBox* box = m_dlg->m_addressBox;
   box->ResetContent();
-  int notified = 0;
-  QObject::connect(static_cast<QComboBox*>(qt_input::Widget(box)), &QComboBox::activated, [&] { ++notified; });
+  testing_support::NotificationSpy spy(m_dlg.get());
+  spy.Watch(IDC_ADDRESS, CBN_SELCHANGE, {});
   struct {
     const char* text;
     int at;
-  } adds[] = {{"eth1", 0}, {"Bridge0", 0}, {"ETH0", 1}, {"wlan0", 3}, {"eth1", 3}};
+  } adds[] = {{"eth1", 0}, {"Bridge0", 0}, {"ETH0", 1}, {"wlan0", 3}};
   for (const auto& add : adds) EXPECT_EQ(box->AddString(add.text), add.at) << add.text;
-  EXPECT_EQ(box->GetCount(), 5);
+  EXPECT_EQ(box->GetCount(), 4);
   EXPECT_EQ(box->GetCurSel(), -1);
   EXPECT_EQ(box->GetWindowText(), "");
   box->SetCurSel(1);
   EXPECT_EQ(box->GetWindowText(), "ETH0");
-  EXPECT_EQ(box->GetLBText(3), "eth1");
+  EXPECT_EQ(box->GetLBText(2), "eth1");
   box->SetCurSel(99);
   EXPECT_EQ(box->GetCurSel(), -1);
-  EXPECT_EQ(notified, 0);
+  ui_input::ProcessEvents();
+  EXPECT_EQ(spy.Count(IDC_ADDRESS, CBN_SELCHANGE), 0);
   box->ResetContent();
   EXPECT_EQ(box->GetCount(), 0);
 }

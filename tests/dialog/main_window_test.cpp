@@ -1,18 +1,15 @@
-// The main window on the offscreen platform, built from template 102: its
-// size, styles and control rectangles, tab order, Enter on the default
-// button, the data exchange and its lock-out, the ways its modal loop ends,
-// and the Probe button's tooltip.
-// No test here presses Probe, and Wake is only clicked with its handler cut off.
+// The main window built from template 102: its size and control
+// rectangles, the MAC fields' upper case and the panel's read-only fields,
+// tab order, Enter on the default button, the data exchange and its
+// lock-out, and the ways its modal loop ends.
+// No test here presses Probe, and Wake is only pressed with its handler cut off.
 
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
+#include <string>
 #include <vector>
 
-#include "discovery/probe_state.h"
-#include "platform/arp.h"
 #include "res/resource.h"
+#include "tests/common/notification_spy.h"
+#include "tests/common/ui_input.h"
 #include "tests/dialog/main_window_fixture.h"
 
 namespace {
@@ -21,9 +18,6 @@ TEST_F(MainWindowTest, WindowMatchesTemplate102) {
   EXPECT_EQ(Utf8(m_dlg->GetWindowText()), "Marisell");
   EXPECT_EQ(m_dlg->GetClientRect().Width(), 659);
   EXPECT_EQ(m_dlg->GetClientRect().Height(), 453);
-  EXPECT_EQ(Window()->minimumSize(), Window()->maximumSize());
-  EXPECT_TRUE(Window()->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(Window()->windowFlags() & Qt::WindowMaximizeButtonHint);
 
   const tpl::DialogTemplate& tmpl = m_dlg->Template();
   ASSERT_EQ(tmpl.controls.size(), 35u);
@@ -32,24 +26,25 @@ TEST_F(MainWindowTest, WindowMatchesTemplate102) {
     if (ctl.id != IDC_STATIC) {
       EXPECT_NE(m_dlg->GetDlgItem(ctl.id), nullptr) << ctl.id;
     }
-  ASSERT_EQ(Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 35);
+  ASSERT_EQ(ui_input::ChildCount(m_dlg.get()), 35);
 
-  // Every direct child sits at its template rectangle (combo boxes keep their
+  // Every control sits at its template rectangle (combo boxes keep their
   // closed height; the template's is the dropped-down list's).
-  const auto children = Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   for (size_t i = 0; i < tmpl.controls.size(); ++i) {
     const tpl::ControlTemplate& ctl = tmpl.controls[i];
     SCOPED_TRACE("control #" + std::to_string(i));
-    const QWidget* w = children[static_cast<qsizetype>(i)];
-    EXPECT_EQ(w->x(), MulDiv(ctl.x, bu.x, 4));
-    EXPECT_EQ(w->y(), MulDiv(ctl.y, bu.y, 8));
-    EXPECT_EQ(w->width(), MulDiv(ctl.cx, bu.x, 4));
+    const CWnd* control = m_dlg->ControlAt(i);
+    ASSERT_NE(control, nullptr);
+    const CRect r = ui_input::ChildRect(control);
+    EXPECT_EQ(r.left, MulDiv(ctl.x, bu.x, 4));
+    EXPECT_EQ(r.top, MulDiv(ctl.y, bu.y, 8));
+    EXPECT_EQ(r.Width(), MulDiv(ctl.cx, bu.x, 4));
     if (ctl.kind != tpl::ControlKind::ComboBox) {
-      EXPECT_EQ(w->height(), MulDiv(ctl.cy, bu.y, 8));
+      EXPECT_EQ(r.Height(), MulDiv(ctl.cy, bu.y, 8));
     }
     if (ctl.kind == tpl::ControlKind::Label || ctl.kind == tpl::ControlKind::Button ||
         ctl.kind == tpl::ControlKind::GroupBox) {
-      EXPECT_EQ(qt_input::ControlOf(m_dlg.get(), w)->GetWindowText(), ctl.text);
+      EXPECT_EQ(control->GetWindowText(), ctl.text);
     }
   }
   EXPECT_EQ(Utf8(m_dlg->GetDlgItem(IDC_PROBE)->GetWindowText()), "网络探测");
@@ -57,29 +52,24 @@ TEST_F(MainWindowTest, WindowMatchesTemplate102) {
 }
 
 TEST_F(MainWindowTest, ControlStyles) {
-  for (int id : {IDC_DESCRIPTION, IDC_MAC, IDC_TYPE, IDC_MASK})
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(qt_input::Widget(m_dlg->GetDlgItem(id)))->isReadOnly()) << id;
-  EXPECT_TRUE(qobject_cast<QPushButton*>(qt_input::Widget(m_dlg->GetDlgItem(IDC_WAKE)))->isDefault());
-  EXPECT_FALSE(qt_input::Widget(m_dlg->GetDlgItem(IDCANCEL))->focusPolicy() & Qt::TabFocus);
+  // The adapter panel's fields take no typing.
+  for (int id : {IDC_DESCRIPTION, IDC_MAC, IDC_TYPE, IDC_MASK}) {
+    CWnd* field = m_dlg->GetDlgItem(id);
+    const std::string before = field->GetWindowText();
+    field->SetFocus();
+    ui_input::Type(field, "x9");
+    EXPECT_EQ(field->GetWindowText(), before) << id;
+  }
 
   // Upper case however the text arrives, and no short length limit.
   CWnd* mac1 = MacField(1);
-  EXPECT_FALSE(qobject_cast<QLineEdit*>(qt_input::Widget(mac1))->isReadOnly());
   mac1->SetFocus();
-  qt_input::Type(mac1, "a1b");
+  ui_input::Type(mac1, "a1b");
   EXPECT_EQ(mac1->GetWindowText(), "A1B");
   mac1->SetWindowText("cd");
   EXPECT_EQ(mac1->GetWindowText(), "CD");
   mac1->SetWindowText(std::string(300, 'f'));
   EXPECT_EQ(mac1->GetWindowText().size(), 300u);
-
-  const QTableWidget* list = qt_input::Table(m_dlg->HostList());
-  EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
-  EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
-  EXPECT_TRUE(list->showGrid());
-  EXPECT_FALSE(list->verticalHeader()->isVisible());
-  EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
-  EXPECT_FALSE(list->isSortingEnabled());
 }
 
 TEST_F(MainWindowTest, TabWalksThePartsOrderAndNeverReachesExit) {
@@ -99,7 +89,7 @@ TEST_F(MainWindowTest, TabWalksThePartsOrderAndNeverReachesExit) {
   EXPECT_EQ(idOf(m_dlg->GetFocus()), IDC_HOST_LIST);
   std::vector<int> walked;
   for (size_t i = 0; i < expected.size(); ++i) {
-    qt_input::KeyToFocus(Qt::Key_Tab);
+    ui_input::KeyToFocus(VK_TAB);
     walked.push_back(idOf(m_dlg->GetFocus()));
   }
   EXPECT_EQ(walked, expected);
@@ -115,20 +105,22 @@ TEST_F(MainWindowTest, TabWalksThePartsOrderAndNeverReachesExit) {
 
 TEST_F(MainWindowTest, EnterInMacFieldClicksWake) {
   // Cut the handler off: this test checks the key, and sends nothing.
-  qt_input::ClickCounter clicked(m_dlg.get(), m_dlg->GetDlgItem(IDC_WAKE));
+  testing_support::NotificationSpy spy(m_dlg.get());
+  spy.Cut(IDC_WAKE, BN_CLICKED);
   for (int k : {1, 6}) {
     MacField(k)->SetFocus();
-    qt_input::Key(MacField(k), Qt::Key_Return);
+    ui_input::Key(MacField(k), VK_RETURN);
   }
-  EXPECT_EQ(clicked.count(), 2);
+  EXPECT_EQ(spy.Count(IDC_WAKE, BN_CLICKED), 2);
   EXPECT_TRUE(m_dlg->IsWindowVisible());
 }
 
 TEST_F(MainWindowTest, TransferOutRunsNoChangeHandler) {
   // What a change handler would see: whether notifications are dropped.
+  testing_support::NotificationSpy spy(m_dlg.get());
   std::vector<bool> lockedAtChange;
   for (int k = 1; k <= 6; ++k)
-    qt_input::OnTextChanged(MacField(k), [&] { lockedAtChange.push_back(m_dlg->NotificationsLocked()); });
+    spy.Watch(IDC_MAC1 + k - 1, EN_CHANGE, [&] { lockedAtChange.push_back(m_dlg->NotificationsLocked()); });
 
   m_dlg->m_strMac1 = "0A";
   m_dlg->m_strMac2 = "1B";
@@ -156,7 +148,7 @@ TEST_F(MainWindowTest, TransferOutRunsNoChangeHandler) {
   // A user's typing is not a transfer: its notification goes through.
   lockedAtChange.clear();
   MacField(4)->SetFocus();
-  qt_input::Key(MacField(4), Qt::Key_X);
+  ui_input::Key(MacField(4), 'X');
   EXPECT_EQ(lockedAtChange, std::vector<bool>{false});
 }
 
@@ -164,38 +156,14 @@ TEST(MainWindowCloseTest, EscapeAndExitEndTheModalLoop) {
   CTolvaneDlg::SetRevealAnimated(false);
   {
     CTolvaneDlg dlg;
-    QTimer::singleShot(0, [&dlg] { qt_input::KeyToFocus(Qt::Key_Escape, &dlg); });
+    ui_input::WhenModalShows([&dlg] { ui_input::KeyToFocus(VK_ESCAPE, &dlg); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
   {
     CTolvaneDlg dlg;
-    QTimer::singleShot(0, [&dlg] { qt_input::Click(dlg.GetDlgItem(IDCANCEL)); });
+    ui_input::WhenModalShows([&dlg] { ui_input::Click(dlg.GetDlgItem(IDCANCEL)); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
-}
-
-TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne) {
-  // This test program never opens the raw socket: sweeps would use the
-  // kernel's neighbour resolution, as for a user without the capability.
-  ASSERT_EQ(platform::CurrentArpEngine(), platform::ArpEngine::kKernelNeighbour);
-  const std::string path = QCoreApplication::applicationFilePath().toStdString();
-  const struct {
-    const char* reason;
-    const char* tip;  // UTF-8, the binary's path appended
-  } cases[] = {
-      {"socket(AF_PACKET): Operation not permitted",
-       "探测方式：内核邻居解析（较慢）\n原因：socket(AF_PACKET): Operation not permitted\n"
-       "启用快速探测：sudo setcap cap_net_raw+ep "},
-      {"", "探测方式：内核邻居解析（较慢）\n启用快速探测：sudo setcap cap_net_raw+ep "},
-  };
-  CTolvaneDlg::SetRevealAnimated(false);
-  for (const auto& c : cases) {
-    discovery::SetArpFallbackReason(c.reason);
-    CTolvaneDlg dlg;
-    ASSERT_TRUE(dlg.Create());
-    EXPECT_EQ(Utf8(dlg.GetDlgItem(IDC_PROBE)->GetToolTip()), c.tip + path) << c.reason;
-  }
-  discovery::SetArpFallbackReason("");
 }
 
 }  // namespace

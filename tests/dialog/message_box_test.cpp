@@ -1,23 +1,22 @@
 // Message boxes: caption, owner and icon of the window's and the
-// application's boxes, a real box's Chinese button, and Ctrl+C copying a
-// whole real box.
+// application's boxes, and a real box's caption, text, icon, owner and
+// single button (its label is the system's on Windows; the Qt backend's
+// Chinese label is checked in tests/dialog_linux/).
 
-#include <QAbstractButton>
-#include <QClipboard>
-#include <QMessageBox>
-#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/about_dlg.h"
-#include "discovery/probe_state.h"
 #include "res/resource.h"
 #include "res/strings936.h"
+#include "tests/common/ui_input.h"
 #include "tests/dialog/main_window_fixture.h"
 
 namespace {
 
 TEST_F(MainWindowTest, MessageBoxCaptionOwnerAndIcon) {
   ObserveBoxes();
-  const std::string exe = qt_input::ProgramStem();
+  const std::string exe = ui_input::ProgramStem();
   EXPECT_EQ(AfxGetAppName(), exe);
 
   struct {
@@ -47,86 +46,32 @@ TEST_F(MainWindowTest, MessageBoxCaptionOwnerAndIcon) {
   // While the About box is open over the main window, it owns AfxMessageBox.
   CAboutDlg about(m_dlg.get());
   about.Create();
-  QtDialog(&about)->open();
-  ASSERT_TRUE(qt_input::WaitExposed(&about));
+  ui_input::OpenModal(&about);
+  ASSERT_TRUE(ui_input::WaitShown(&about));
   m_boxes.clear();
   AfxMessageBox(res::str::kProbeDoneMessage);
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0].owner, &about);
   about.OnCancel();
+  ui_input::ProcessEvents();
   m_boxes.clear();
   AfxMessageBox(res::str::kProbeDoneMessage);
   EXPECT_EQ(m_boxes.at(0).owner, m_dlg.get());
 }
 
-TEST_F(MainWindowTest, RealMessageBoxShowsCaptionIconAndChineseButton) {
-  QString title, button;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QWidget* parent = nullptr;
-  qt_input::WhenModalShows([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box) return;
-    title = box->windowTitle();
-    icon = box->icon();
-    parent = box->parentWidget();
-    button = box->buttons().value(0) ? box->buttons().value(0)->text() : QString();
-    QTest::keyClick(box, Qt::Key_Escape);
+TEST_F(MainWindowTest, RealMessageBoxShowsCaptionTextIconAndOwner) {
+  ui_input::ShownBox box;
+  ui_input::WhenModalShows([&] {
+    box = ui_input::ActiveBox();
+    if (box.found) ui_input::KeyToFocus(VK_RETURN);
   });
   EXPECT_EQ(m_dlg->MessageBox(res::str::kBadAddressMessage, MB_OK | MB_ICONWARNING), IDOK);
-  EXPECT_EQ(title.toStdString(), AfxGetAppName());
-  EXPECT_EQ(icon, QMessageBox::Warning);
-  EXPECT_EQ(parent, Window());
-  EXPECT_EQ(button, QString::fromUtf8("确定"));
-}
-
-TEST_F(MainWindowTest, CtrlCCopiesTheWholeRealBox) {
-  const QString dashes = QString(27, u'-') + u'\n';
-  const QString caption = QString::fromStdString(AfxGetAppName());
-  auto framed = [&](const char* text, const char* buttons) {
-    return dashes + caption + u'\n' + dashes + QString::fromUtf8(text) + u'\n' + dashes +
-           QString::fromUtf8(buttons) + u'\n' + dashes;
-  };
-  const struct {
-    const char* name;
-    std::function<void()> open;
-    QString copy;  // empty: check the Yes/No buttons only
-  } cases[] = {
-      {"busy box of Clear list during a sweep",
-       [this] {
-         discovery::g_nProbeIdle = 0;
-         qt_input::Click(m_dlg->GetDlgItem(IDC_CLEAR_LIST));
-         discovery::g_nProbeIdle = 1;
-       },
-       framed("正在探测......\n请等待结束", "确定   ")},
-      {"end of a sweep", [] { AfxMessageBox(res::str::kProbeDoneMessage, MB_OK); }, framed("探测完毕", "确定   ")},
-      {"Yes/No box", [] { AfxMessageBox(res::str::kProbeDoneMessage, MB_YESNO); }, QString()},
-  };
-  for (const auto& c : cases) {
-    QApplication::clipboard()->clear();
-    QString copied;
-    bool sawBox = false;
-    qt_input::WhenModalShows([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (!box) return;
-      sawBox = true;
-      // Where a user's key lands: the box's focused button, which passes it on.
-      QWidget* target = box->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : box;
-      QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
-      copied = QApplication::clipboard()->text();
-      box->buttons().value(0)->click();
-    });
-    c.open();
-    ASSERT_TRUE(sawBox) << c.name;
-    if (!c.copy.isEmpty()) {
-      EXPECT_EQ(copied.toStdString(), c.copy.toStdString()) << c.name;
-    } else {
-      EXPECT_TRUE(copied.startsWith(dashes + caption + u'\n' + dashes)) << copied.toStdString();
-      // The buttons as shown, mnemonic markers gone.
-      EXPECT_TRUE(copied.contains(QString::fromUtf8("是(Y)   "))) << copied.toStdString();
-      EXPECT_TRUE(copied.contains(QString::fromUtf8("否(N)   "))) << copied.toStdString();
-      EXPECT_TRUE(copied.endsWith(u'\n' + dashes)) << copied.toStdString();
-    }
-  }
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.caption, AfxGetAppName());
+  EXPECT_EQ(box.text, Utf8(res::str::kBadAddressMessage));
+  EXPECT_EQ(box.icon, MB_ICONWARNING);
+  EXPECT_EQ(box.owner, m_dlg.get());
+  EXPECT_EQ(box.buttons.size(), 1u);
 }
 
 }  // namespace

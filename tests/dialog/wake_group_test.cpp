@@ -1,4 +1,4 @@
-// The wake group on the offscreen platform, with real key and mouse events:
+// The wake group with real key and mouse events:
 // the focus jump after two bytes, filling the fields from a host row, which
 // list changes count as a pick, and the message for an invalid entry. This
 // runs outside any test LAN, so Wake is only ever pressed with an empty
@@ -17,7 +17,7 @@
 #include "app/tolvane_dlg.h"
 #include "res/resource.h"
 #include "tests/common/dialog_harness.h"
-#include "tests/common/qt_input.h"
+#include "tests/common/ui_input.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ class WakeGroupTest : public ::testing::Test, protected testing_support::DialogH
     for (const std::string& t : Texts()) joined += (joined.empty() ? "" : " ") + t;
     return joined;
   }
-  void ClickRow(int row) { qt_input::ClickRow(m_dlg->HostList(), row); }
+  void ClickRow(int row) { ui_input::ClickRow(m_dlg->HostList(), row); }
   CWnd* Focus() const { return m_dlg->GetFocus(); }
 };
 
@@ -69,16 +69,16 @@ using Texts6 = std::vector<std::string>;
 TEST_F(WakeGroupTest, SecondCharacterMovesTheFocusOn) {
   Field(3)->SetWindowText("7F");  // to see the selection on arrival
   Field(2)->SetFocus();
-  qt_input::Key(Field(2), Qt::Key_A);
+  ui_input::Key(Field(2), 'A');
   EXPECT_EQ(Focus(), Field(2)) << "one character stays";
-  qt_input::Key(Field(2), Qt::Key_B);
+  ui_input::Key(Field(2), 'B');
   EXPECT_EQ(Field(2)->GetWindowText(), "AB");
   EXPECT_EQ(Focus(), Field(3));
-  EXPECT_EQ(qt_input::SelectedText(Field(3)), "7F");
+  EXPECT_EQ(ui_input::SelectedText(Field(3)), "7F");
 
   // Lower case comes out in capitals, and from the sixth field on to Wake.
   Field(6)->SetFocus();
-  qt_input::Type(Field(6), "e9");
+  ui_input::Type(Field(6), "e9");
   EXPECT_EQ(Field(6)->GetWindowText(), "E9");
   EXPECT_EQ(Focus(), m_dlg->GetDlgItem(IDC_WAKE));
 }
@@ -86,16 +86,16 @@ TEST_F(WakeGroupTest, SecondCharacterMovesTheFocusOn) {
 TEST_F(WakeGroupTest, TwoBytesCountNotCharacters) {
   // One Chinese character is two bytes in code page 936: it jumps at once.
   Field(1)->SetFocus();
-  qt_input::Insert(Field(1), "中");
+  ui_input::Insert(Field(1), "中");
   EXPECT_EQ(Focus(), Field(2));
 }
 
 TEST_F(WakeGroupTest, PastedThreeStayUntilOneIsDeleted) {
   Field(4)->SetFocus();
-  qt_input::Paste(Field(4), "abc");
+  ui_input::Paste(Field(4), "abc");
   ASSERT_EQ(Field(4)->GetWindowText(), "ABC");
   EXPECT_EQ(Focus(), Field(4));
-  qt_input::Key(Field(4), Qt::Key_Backspace);
+  ui_input::Key(Field(4), VK_BACK);
   EXPECT_EQ(Field(4)->GetWindowText(), "AB");
   EXPECT_EQ(Focus(), Field(5));
 }
@@ -137,7 +137,7 @@ TEST_F(WakeGroupTest, OnlyAChangeOfTheSelectedRowRunsTheRowPick) {
   CListCtrl* list = m_dlg->HostList();
   CWnd* const kList = list;
   const Texts6 kEdited = {"12", "BB", "CC", "DD", "EE", "FF"};
-  auto press = [this](int id) { qt_input::Click(m_dlg->GetDlgItem(id)); };
+  auto press = [this](int id) { ui_input::Click(m_dlg->GetDlgItem(id)); };
 
   const struct {
     const char* name;
@@ -149,12 +149,12 @@ TEST_F(WakeGroupTest, OnlyAChangeOfTheSelectedRowRunsTheRowPick) {
       {"row picked by keyboard",
        [&] {
          list->SetFocus();
-         qt_input::Key(list, Qt::Key_Down);
+         ui_input::Key(list, VK_DOWN);
        },
        {"0C", "0C", "0C", "0C", "0C", "0C"}, kList},
       {"row selected by the program", [&] { list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED); }, {"0A", "0A", "0A", "0A", "0A", "0A"}, nullptr},
       {"click on empty space",
-       [&] { qt_input::ClickEmptySpace(list); },
+       [&] { ui_input::ClickEmptySpace(list); },
        {"", "", "", "", "", ""}, kList},
       {"Clear list", [&] { press(IDC_CLEAR_LIST); }, kEdited, m_dlg->GetDlgItem(IDC_CLEAR_LIST)},
       {"Load list", [&] { press(IDC_LOAD_LIST); }, kEdited, m_dlg->GetDlgItem(IDC_LOAD_LIST)},
@@ -170,7 +170,7 @@ TEST_F(WakeGroupTest, OnlyAChangeOfTheSelectedRowRunsTheRowPick) {
     ClickRow(1);
     Field(1)->SetFocus();
     static_cast<CEdit*>(Field(1))->SetSel(0, -1);
-    qt_input::Type(Field(1), "12");
+    ui_input::Type(Field(1), "12");
     ASSERT_EQ(Texts(), kEdited) << c.name;
     ASSERT_EQ(Focus(), Field(2)) << c.name;
 
@@ -188,7 +188,7 @@ TEST_F(WakeGroupTest, OnlyAChangeOfTheSelectedRowRunsTheRowPick) {
 TEST_F(WakeGroupTest, WakeWithAnEmptyFieldShowsTheMessage) {
   const char* texts[] = {"00", "1A", "2B", "3C", "4D", ""};
   for (int k = 1; k <= 6; ++k) Field(k)->SetWindowText(texts[k - 1]);
-  qt_input::Click(m_dlg->GetDlgItem(IDC_WAKE));
+  ui_input::Click(m_dlg->GetDlgItem(IDC_WAKE));
 
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0].text, "输入的MAC地址错误");

@@ -30,6 +30,7 @@
 #include "support/testlan.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/qt_input.h"
+#include "tests/common/ui_input.h"
 
 using namespace discovery;
 
@@ -82,7 +83,7 @@ class ProbeWindowTest : public ::testing::Test, protected testing_support::Dialo
   void Press(int id) {
     CWnd* button = m_dlg->GetDlgItem(id);
     ASSERT_NE(button, nullptr);
-    qt_input::Click(button);
+    ui_input::Click(button);
   }
 
   bool SawBox(const std::string& text) const {
@@ -223,18 +224,18 @@ TEST_F(ProbeWindowTest, ProbeKeepsTheMacFieldsOfAPickedRow) {
   ASSERT_TRUE(lan.ok()) << lan.error();
   StartWindow(lan);
   m_dlg->ShowWindow(SW_SHOW);
-  ASSERT_TRUE(qt_input::WaitActive(m_dlg.get()));
+  ASSERT_TRUE(ui_input::WaitActive(m_dlg.get()));
   // The raw socket is open here: the tooltip names the fast sweep.
   EXPECT_EQ(Cp936ToUtf8(m_dlg->GetDlgItem(IDC_PROBE)->GetToolTip()), "探测方式：原始套接字（快速）");
 
   // A row picked, its first field typed over, then Probe.
   m_dlg->AddHostRow("10.0.0.1", "00-1A-2B-3C-4D-5E");
-  qt_input::ClickRow(m_dlg->HostList(), 0);
+  ui_input::ClickRow(m_dlg->HostList(), 0);
   using Texts = std::vector<std::string>;
   ASSERT_EQ(Fields(), Texts({"00", "1A", "2B", "3C", "4D", "5E"}));
   Field(1)->SetFocus();
   static_cast<CEdit*>(Field(1))->SetSel(0, -1);
-  qt_input::Type(Field(1), "12");
+  ui_input::Type(Field(1), "12");
   Press(IDC_PROBE);
   ASSERT_TRUE(QTest::qWaitFor([&] { return SawBox(kDone); }, 10000));
 
@@ -255,9 +256,9 @@ TEST_F(ProbeWindowTest, EveryWayOfClosingMidSweepStopsIt) {
       {"Escape",
        [](CTolvaneDlg& dlg) {
          CWnd* focus = dlg.GetFocus();
-         qt_input::Key(focus ? focus : &dlg, Qt::Key_Escape);
+         ui_input::Key(focus ? focus : &dlg, VK_ESCAPE);
        }},
-      {"Exit button", [](CTolvaneDlg& dlg) { qt_input::Click(dlg.GetDlgItem(IDCANCEL)); }},
+      {"Exit button", [](CTolvaneDlg& dlg) { ui_input::Click(dlg.GetDlgItem(IDCANCEL)); }},
       // The QCloseEvent the window manager's box sends.
       {"close box", [](CTolvaneDlg& dlg) { qt_input::Widget(&dlg)->close(); }},
   };

@@ -18,7 +18,7 @@
 #include "support/scratch_netns.h"
 #include "support/testlan.h"
 #include "tests/common/dialog_harness.h"
-#include "tests/common/qt_input.h"
+#include "tests/common/ui_input.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ TEST_F(SystemAdapterPanelTest, ChineseInterfaceNameShowsInTheAdapterBox) {
   for (int i = 0; i < box->GetCount(); ++i) items << FromCp936(box->GetLBText(i));
   const int index = static_cast<int>(items.indexOf(QString::fromUtf8("网卡0")));
   ASSERT_GE(index, 0) << items.join(", ").toStdString();
-  qt_input::Key(box, Qt::Key_Home);
-  for (int i = 0; i < index; ++i) qt_input::Key(box, Qt::Key_Down);
+  ui_input::Key(box, VK_HOME);
+  for (int i = 0; i < index; ++i) ui_input::Key(box, VK_DOWN);
 
   EXPECT_EQ(Text(box), QString::fromUtf8("网卡0"));
   EXPECT_EQ(Text(m_dlg->m_descriptionField), "veth");

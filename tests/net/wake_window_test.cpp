@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -20,7 +21,7 @@
 #include "res/resource.h"
 #include "support/testlan.h"
 #include "tests/common/dialog_harness.h"
-#include "tests/common/qt_input.h"
+#include "tests/common/ui_input.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ TEST_F(WakeWindowTest, PickedRowIsWoken) {
 
   m_dlg->AddHostRow("198.18.0.2", "02-00-C6-12-00-02");
   m_dlg->AddHostRow("198.18.0.1", "00-1A-2B-3C-4D-5E");
-  qt_input::ClickRow(m_dlg->HostList(), 1);
-  qt_input::Click(Wake());
+  ui_input::ClickRow(m_dlg->HostList(), 1);
+  ui_input::Click(Wake());
 
   const auto frames = capture.Stop();
   EXPECT_TRUE(m_boxes.empty()) << "success shows nothing";
@@ -85,13 +86,13 @@ TEST_F(WakeWindowTest, KeyboardOnlyFromTheHostList) {
   CWnd* first = m_dlg->GetDlgItem(IDC_MAC1);
   m_dlg->HostList()->SetFocus();
   for (int presses = 0; presses < 40 && m_dlg->GetFocus() != first; ++presses) {
-    qt_input::KeyToFocus(Qt::Key_Tab);
+    ui_input::KeyToFocus(VK_TAB);
   }
   ASSERT_EQ(m_dlg->GetFocus(), first);
   // Twelve digits: the focus walks the six fields on to Wake; Enter presses it.
-  for (char c : std::string("001a2b3c4d5e")) qt_input::KeyToFocus(c);
+  for (char c : std::string("001a2b3c4d5e")) ui_input::KeyToFocus(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(m_dlg->GetFocus(), Wake());
-  qt_input::KeyToFocus(Qt::Key_Return);
+  ui_input::KeyToFocus(VK_RETURN);
 
   const auto frames = capture.Stop();
   EXPECT_TRUE(m_boxes.empty());
@@ -111,7 +112,7 @@ TEST_F(WakeWindowTest, FailedSendIsReportedWithTheReason) {
   for (int k = 0; k < 6; ++k) {
     m_dlg->GetDlgItem(IDC_MAC1 + k)->SetWindowText(texts[k]);
   }
-  qt_input::Click(Wake());
+  ui_input::Click(Wake());
 
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0].text, "发送唤醒数据包失败：" + Cp936ToUtf8(LocalToCp936(std::strerror(ENETUNREACH))));
