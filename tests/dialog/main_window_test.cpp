@@ -164,6 +164,15 @@ TEST(MainWindowCloseTest, EscapeAndExitEndTheModalLoop) {
     ui_input::WhenModalShows([&dlg] { ui_input::Click(dlg.GetDlgItem(IDCANCEL)); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
+  {
+    // Made first and kept out of sight, then run modally: the same window,
+    // in a loop of the dialog's own.
+    CTolvaneDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.ShowWindow(SW_HIDE);
+    ui_input::WhenModalShows([&dlg] { ui_input::KeyToFocus(VK_ESCAPE, &dlg); });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
 }
 
 }  // namespace
