@@ -29,10 +29,23 @@ std::string FromWide(UINT codePage, std::wstring_view text) {
   return bytes;
 }
 
+// Code page 936 holds nothing beyond the BMP, and the system would make a
+// '?' of each half of a surrogate pair: one character becomes one '?'.
+std::wstring OneUnitPerCharacter(std::wstring_view text) {
+  std::wstring units;
+  units.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool pair = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]);
+    units.push_back(pair ? L'?' : text[i]);
+    if (pair) ++i;
+  }
+  return units;
+}
+
 }  // namespace
 
 std::wstring Wide936(std::string_view bytes936) { return ToWide(936, bytes936); }
-std::string Narrow936(std::wstring_view text) { return FromWide(936, text); }
+std::string Narrow936(std::wstring_view text) { return FromWide(936, OneUnitPerCharacter(text)); }
 std::wstring WideUtf8(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
 std::string NarrowUtf8(std::wstring_view text) { return FromWide(CP_UTF8, text); }
 

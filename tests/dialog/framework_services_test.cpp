@@ -94,6 +94,9 @@ TEST(FrameworkTest, CodePage936AtTheBoundary) {
   // The generated texts are the same bytes.
   EXPECT_EQ(std::string(res::str::kWakeButton), bytes);
   EXPECT_EQ(Utf8(res::str::kBusyMessage), "正在探测......\n请等待结束");
+  // A character the code page cannot hold is one '?', beyond the BMP too.
+  EXPECT_EQ(Utf8ToCp936("a\xF0\x9F\x98\x80" "0"), "a?0");
+  EXPECT_EQ(Utf8ToCp936("\xF0\x9F\x98\x80\xE2\x98\x83"), "??");
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 // grabbed picture of the minimised window, the resolved dialog font), at
 // what the system does itself on Windows and the Qt backend does here
 // (Ctrl+C on a box, the box's Chinese button label, where a sorted box
-// puts an equal text, a character beyond the BMP turned into one "?"),
-// and at the Probe tooltip of the Linux sweep engines. tests/windows/
+// puts an equal text), and at the Probe tooltip of the Linux sweep engines. tests/windows/
 // checks the Win32 side of the same (classes, styles, system menu, icons).
 // No test here presses Wake or Probe.
 
@@ -204,11 +203,6 @@ TEST_F(MainWindowTest, QtSortedComboBoxPutsAnEqualTextAfterTheOthers) {
   for (const char* text : {"eth1", "Bridge0", "ETH0", "wlan0"}) box->AddString(text);
   EXPECT_EQ(box->AddString("eth1"), 3);
   EXPECT_EQ(box->GetCount(), 5);
-}
-
-TEST(CodePageQtTest, ACharacterBeyondTheBmpBecomesOneQuestionMark) {
-  EXPECT_EQ(Utf8ToCp936("\xF0\x9F\x98\x80"), "?");
-  EXPECT_EQ(Utf8ToCp936("a\xF0\x9F\x98\x80" "0"), "a?0");
 }
 
 }  // namespace
