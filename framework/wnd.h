@@ -68,8 +68,11 @@ class CButton : public CWnd {
 class CComboBox : public CWnd {
  public:
   using CWnd::CWnd;
-  // Inserts at the text's sorted place (case-insensitive, after equal
-  // texts); returns the index. Selects nothing when nothing was selected.
+  // Inserts at the text's sorted place, case-insensitive, in the order the
+  // system's own sorted list keeps (Windows ignores hyphens and puts a
+  // repeated text before its equals; the Qt backend compares every
+  // character and puts it after); returns the index. Selects nothing when
+  // nothing was selected.
   int AddString(const std::string& text936);
   void ResetContent();
   // -1 or an index out of range clears the selection. Raises no CBN_SELCHANGE.
