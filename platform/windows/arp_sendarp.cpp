@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "platform/arp_pool.h"
 #include "platform/windows/arp_win.h"
@@ -20,18 +21,8 @@ bool CallSendArp(uint32_t target, MacAddress& mac) {
   return mac != MacAddress{};
 }
 
-class SendArpIo final : public PooledArpIo {
- public:
-  SendArpIo() : PooledArpIo(CallSendArp) { m_links.Load(); }
-  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return m_links.OwnAddresses(); }
-  bool OnLink(uint32_t target) override { return m_links.OnLink(target); }
-
- private:
-  LocalLinks m_links;
-};
-
 }  // namespace
 
-std::unique_ptr<ArpIo> CreateSendArpIo() { return std::make_unique<SendArpIo>(); }
+std::unique_ptr<ArpIo> CreateSendArpIo() { return std::make_unique<OnLocalLinks<PooledArpIo>>(CallSendArp); }
 
 }  // namespace platform::win_arp

@@ -95,18 +95,10 @@ class WinNeighbourCalls final : public NeighbourCalls {
   std::vector<SOCKET> m_sockets;
 };
 
-class WinTableArpIo final : public TableArpIo {
- public:
-  WinTableArpIo() : TableArpIo(std::make_unique<WinNeighbourCalls>()) { m_links.Load(); }
-  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return m_links.OwnAddresses(); }
-  bool OnLink(uint32_t target) override { return m_links.OnLink(target); }
-
- private:
-  LocalLinks m_links;
-};
-
 }  // namespace
 
-std::unique_ptr<ArpIo> CreateTableIo() { return std::make_unique<WinTableArpIo>(); }
+std::unique_ptr<ArpIo> CreateTableIo() {
+  return std::make_unique<OnLocalLinks<TableArpIo>>(std::make_unique<WinNeighbourCalls>());
+}
 
 }  // namespace platform::win_arp

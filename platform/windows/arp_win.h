@@ -28,6 +28,23 @@ class LocalLinks {
   ArpRoutes m_routes;
 };
 
+// An engine whose own addresses and on-link answers come from our adapters:
+// Engine is the portable logic (the SendARP pool, the table reader), made
+// with its injected calls.
+template <class Engine>
+class OnLocalLinks final : public Engine {
+ public:
+  template <class... Calls>
+  explicit OnLocalLinks(Calls&&... calls) : Engine(std::forward<Calls>(calls)...) {
+    m_links.Load();
+  }
+  std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return m_links.OwnAddresses(); }
+  bool OnLink(uint32_t target) override { return m_links.OnLink(target); }
+
+ private:
+  LocalLinks m_links;
+};
+
 // The engine over SendARP, and the one over the neighbour table.
 std::unique_ptr<ArpIo> CreateSendArpIo();
 std::unique_ptr<ArpIo> CreateTableIo();
