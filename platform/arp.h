@@ -30,6 +30,13 @@ enum class ArpEngine {
   kNeighbourTable,   // Windows where SendARP is missing: the neighbour table
 };
 
+// The clock every engine answers Now() with: monotonic, nanoseconds.
+inline int64_t MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // How an engine wants its targets asked. Times are nanoseconds after a
 // target's first request.
 struct ArpSchedule {
@@ -80,16 +87,10 @@ class ArpIo {
   // Waits until something arrives or Now() reaches `deadline`, then appends
   // every report that has arrived.
   virtual void Collect(int64_t deadline, std::vector<ArpReport>& reports) = 0;
-  // Monotonic clock, nanoseconds.
-  virtual int64_t Now() = 0;
+  // Monotonic clock, nanoseconds: the system's for every real engine; a
+  // simulated LAN keeps its own time.
+  virtual int64_t Now() { return MonotonicNs(); }
 };
-
-// The clock every engine answers Now() with: monotonic, nanoseconds.
-inline int64_t MonotonicNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // Opens the raw packet socket while the process may, then drops every
 // capability it holds, so nothing after start-up runs privileged. Call once,

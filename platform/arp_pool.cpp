@@ -95,8 +95,6 @@ void PooledArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) {
   m_shared->reports.clear();
 }
 
-int64_t PooledArpIo::Now() { return MonotonicNs(); }
-
 namespace {
 
 void Work(std::shared_ptr<PooledArpIo::Shared> shared) {

@@ -52,7 +52,6 @@ class PooledArpIo : public ArpIo {
   const ArpSchedule& Schedule() const override { return m_schedule; }
   Sent Send(uint32_t target) override;
   void Collect(int64_t deadline, std::vector<ArpReport>& reports) override;
-  int64_t Now() override;
 
   // The queue and results, shared with the workers.
   struct Shared;

@@ -61,8 +61,6 @@ TableArpIo::~TableArpIo() {
   m_reader.join();
 }
 
-int64_t TableArpIo::Now() { return MonotonicNs(); }
-
 ArpIo::Sent TableArpIo::Send(uint32_t target) {
   std::lock_guard guard(m_lock);
   // Without a socket nothing can set off a resolution: silent at once.

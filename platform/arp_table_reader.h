@@ -90,7 +90,6 @@ class TableArpIo : public ArpIo {
   const ArpSchedule& Schedule() const override { return m_schedule; }
   Sent Send(uint32_t target) override;
   void Collect(int64_t deadline, std::vector<ArpReport>& reports) override;
-  int64_t Now() override;
 
  private:
   struct Asked {

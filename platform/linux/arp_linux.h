@@ -54,7 +54,6 @@ class LinkArpIo : public ArpIo {
     uint32_t source;
     return m_links.Route(target, ifindex, source);
   }
-  int64_t Now() override { return MonotonicNs(); }
 
  protected:
   LocalLinks m_links;
