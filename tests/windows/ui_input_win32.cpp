@@ -16,8 +16,6 @@
 namespace ui_input {
 namespace {
 
-HWND Handle(const CWnd* w) { return Hwnd(w); }
-
 bool IsDialogClass(HWND hwnd) {
   wchar_t cls[16] = {};
   GetClassNameW(hwnd, cls, 16);
@@ -116,23 +114,23 @@ void CALLBACK CheckModal(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-void Key(CWnd* w, int vk, Modifier mod) { PostKey(Handle(w), vk, mod); }
+void Key(CWnd* w, int vk, Modifier mod) { PostKey(Hwnd(w), vk, mod); }
 
 void KeyToFocus(int vk, CWnd* w) {
   const HWND focus = GetFocus();
-  PostKey(focus ? focus : Handle(w), vk, Modifier::kNone);
+  PostKey(focus ? focus : Hwnd(w), vk, Modifier::kNone);
 }
 
 void Type(CWnd* w, const char* text) {
   for (const char* c = text; *c; ++c) {
-    PostMessageW(Handle(w), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*c)), 1);
+    PostMessageW(Hwnd(w), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*c)), 1);
     Pump();
   }
 }
 
 void Paste(CWnd* w, const char* utf8) {
   const std::wstring text = WideUtf8(utf8);
-  if (OpenClipboard(Handle(w))) {
+  if (OpenClipboard(Hwnd(w))) {
     EmptyClipboard();
     if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
       auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
@@ -143,22 +141,22 @@ void Paste(CWnd* w, const char* utf8) {
     }
     CloseClipboard();
   }
-  PostKey(Handle(w), 'V', Modifier::kControl);
+  PostKey(Hwnd(w), 'V', Modifier::kControl);
 }
 
 void Insert(CWnd* edit, const char* utf8) {
-  SendMessageW(Handle(edit), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(WideUtf8(utf8).c_str()));
+  SendMessageW(Hwnd(edit), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(WideUtf8(utf8).c_str()));
   Pump();
 }
 
 void Click(CWnd* button) {
   RECT r{};
-  GetClientRect(Handle(button), &r);
-  PostClick(Handle(button), {(r.right - r.left) / 2, (r.bottom - r.top) / 2});
+  GetClientRect(Hwnd(button), &r);
+  PostClick(Hwnd(button), {(r.right - r.left) / 2, (r.bottom - r.top) / 2});
 }
 
 void ClickRow(CListCtrl* list, int row) {
-  const HWND hwnd = Handle(list);
+  const HWND hwnd = Hwnd(list);
   SendMessageW(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
   RECT r{};
   r.left = LVIR_LABEL;
@@ -168,8 +166,8 @@ void ClickRow(CListCtrl* list, int row) {
 
 void ClickEmptySpace(CListCtrl* list) {
   RECT r{};
-  GetClientRect(Handle(list), &r);
-  PostClick(Handle(list), {5, r.bottom - 5});
+  GetClientRect(Hwnd(list), &r);
+  PostClick(Hwnd(list), {5, r.bottom - 5});
 }
 
 void ProcessEvents() { Pump(); }
@@ -185,11 +183,11 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 }
 
 bool WaitShown(CWnd* w) {
-  return WaitUntil([hwnd = Handle(w)] { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); });
+  return WaitUntil([hwnd = Hwnd(w)] { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); });
 }
 
 bool WaitActive(CWnd* w) {
-  return WaitUntil([hwnd = Handle(w)] { return GetActiveWindow() == hwnd; });
+  return WaitUntil([hwnd = Hwnd(w)] { return GetActiveWindow() == hwnd; });
 }
 
 void WhenModalShows(std::function<void()> fn) {
@@ -215,7 +213,7 @@ CWnd* ModalOwner() {
 }
 
 void OpenModal(CDialog* dlg) {
-  const HWND hwnd = Handle(dlg);
+  const HWND hwnd = Hwnd(dlg);
   ShowWindow(hwnd, SW_SHOW);
   SetActiveWindow(hwnd);
   Pump();
@@ -248,32 +246,32 @@ ShownBox ActiveBox() {
 
 CRect ScreenRect(const CWnd* w) {
   RECT r{};
-  GetWindowRect(Handle(w), &r);
+  GetWindowRect(Hwnd(w), &r);
   return {r.left, r.top, r.right, r.bottom};
 }
 
 CRect ChildRect(const CWnd* w) {
   RECT r{};
-  GetWindowRect(Handle(w), &r);
-  MapWindowPoints(nullptr, GetParent(Handle(w)), reinterpret_cast<POINT*>(&r), 2);
+  GetWindowRect(Hwnd(w), &r);
+  MapWindowPoints(nullptr, GetParent(Hwnd(w)), reinterpret_cast<POINT*>(&r), 2);
   return {r.left, r.top, r.right, r.bottom};
 }
 
 int ChildCount(const CDialog* dlg) {
   int n = 0;
-  for (HWND c = GetWindow(Handle(dlg), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++n;
+  for (HWND c = GetWindow(Hwnd(dlg), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++n;
   return n;
 }
 
 std::string SelectedText(const CWnd* edit) {
   DWORD start = 0, end = 0;
-  SendMessageW(Handle(edit), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const std::wstring text = WindowTextW(Handle(edit));
+  SendMessageW(Hwnd(edit), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const std::wstring text = WindowTextW(Hwnd(edit));
   return end > start && end <= text.size() ? NarrowUtf8(text.substr(start, end - start)) : std::string();
 }
 
 int ColumnCount(const CListCtrl* list) {
-  const auto header = reinterpret_cast<HWND>(SendMessageW(Handle(list), LVM_GETHEADER, 0, 0));
+  const auto header = reinterpret_cast<HWND>(SendMessageW(Hwnd(list), LVM_GETHEADER, 0, 0));
   return static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
 }
 
@@ -283,7 +281,7 @@ std::string ColumnHeading(const CListCtrl* list, int col) {
   column.mask = LVCF_TEXT;
   column.pszText = heading;
   column.cchTextMax = 64;
-  if (!SendMessageW(Handle(list), LVM_GETCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column)))
+  if (!SendMessageW(Hwnd(list), LVM_GETCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column)))
     return {};
   return NarrowUtf8(heading);
 }
