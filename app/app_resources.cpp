@@ -1,8 +1,6 @@
-// The program's resources handed to the framework at start: templates 100
-// and 102, the message box buttons in the program's language, the version
-// and icon 128. A static initialiser makes the one call, so every program
-// that links the window (the program, its tests, the benchmarks) has them
-// before its main runs, as an executable carries its resources with it.
+// The program's resources handed to the framework (see app_resources.h).
+
+#include "app/app_resources.h"
 
 #include "framework/resources.h"
 #include "res/resource.h"
@@ -10,9 +8,7 @@
 #include "res/templates.h"
 #include "res/version.h"
 
-namespace {
-
-[[maybe_unused]] const bool g_registered = [] {
+void RegisterAppResources() {
   AfxRegisterResources({
       .dialogs = res::DialogTemplates(),
       .okButton = res::str::kOkButton,
@@ -22,7 +18,4 @@ namespace {
       .version = res::kVersionString,
       .appIcon = IDR_MAINFRAME,
   });
-  return true;
-}();
-
-}  // namespace
+}

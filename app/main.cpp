@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/app_resources.h"
 #include "app/tolvane_app.h"
 #include "discovery/probe_state.h"
 #include "platform/arp.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     // Also on the Probe button's tooltip: a desktop start shows no stderr.
     discovery::SetArpFallbackReason(arp.ToString());
   }
+  RegisterAppResources();
   return theApp.Run(argc, argv);
 }

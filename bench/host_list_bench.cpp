@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "app/app_resources.h"
 #include "app/tolvane_dlg.h"
 #include "framework/afxwin.h"
 #include "platform/process_usage.h"
@@ -89,6 +90,7 @@ CHostListBenchApp theBench;
 
 int main(int argc, char** argv) {
   if (argc > 1) g_rows = std::atoi(argv[1]);
+  RegisterAppResources();
   std::random_device seed;
   const fs::path dir = fs::temp_directory_path() / ("tolvane-listbench-" + std::to_string(seed()));
   fs::create_directories(dir);

@@ -1,6 +1,6 @@
 // Headless sweep for the benchmark: sets up ARP as the program does at start
 // (on Linux the raw socket, then every capability dropped), runs the very
-// loop the Probe button runs, pauses included, with a sink that records the
+// row placing the Probe button runs, pauses included, with a sink that records the
 // rows, and prints the time to the completion message, the rows and the peak
 // resident memory. Builds for both platforms.
 //
@@ -16,7 +16,6 @@
 #include <string>
 
 #include "discovery/probe_range.h"
-#include "discovery/probe_state.h"
 #include "discovery/probe_thread.h"
 #include "platform/arp.h"
 #include "platform/process_usage.h"
@@ -61,13 +60,11 @@ int main(int argc, char** argv) {
   platform::Status prepared = platform::PrepareArp();
   if (!prepared.ok()) std::fprintf(stderr, "raw ARP unavailable (%s)\n", prepared.ToString().c_str());
 
-  g_dwProbeAddress.store(ParseInetAddr(argv[1]));
-  g_dwProbeMask.store(ParseInetAddr(argv[2]));
-  g_nProbeIdle.store(0);
   RecordingSink sink;
   auto start = std::chrono::steady_clock::now();
   std::stop_source never;
-  ProbeThreadProc(sink, never.get_token());
+  const SweepEnd end = PlaceSweepRows({ParseInetAddr(argv[1]), ParseInetAddr(argv[2]), {}}, sink, never.get_token());
+  sink.ShowProbeDone(end == SweepEnd::kCutShort);
   double seconds = std::chrono::duration<double>(sink.done - start).count();
 
   const platform::ProcessUsage usage = platform::ReadProcessUsage();

@@ -14,16 +14,6 @@
 
 namespace {
 
-// A path as one shell word: quoted unless it is plain.
-std::string ShellWord(const std::string& path) {
-  const bool plain = !path.empty() && path.find_first_not_of(
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-") == std::string::npos;
-  if (plain) return path;
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // The window's side of the sweep: every list operation and the completion
 // message run on the UI thread while the sweep waits; once the window stops
 // the sweep, nothing reaches the list any more.
@@ -91,12 +81,14 @@ void CTolvaneDlg::ShowProbeEngine() {
     case platform::ArpEngine::kRawSocket: tip = res::str::kRawEngineLine; break;
     case platform::ArpEngine::kResolveCalls: tip = res::str::kResolveCallsEngineLine; break;
     case platform::ArpEngine::kNeighbourTable: tip = res::str::kNeighbourTableEngineLine; break;
-    case platform::ArpEngine::kKernelNeighbour:
-      tip = res::str::kKernelEngineLine;
-      if (!discovery::ArpFallbackReason().empty())
-        tip += std::string("\n") + res::str::kReasonLabel + LocalToCp936(discovery::ArpFallbackReason());
-      tip += std::string("\n") + res::str::kEnableLabel + "sudo setcap cap_net_raw+ep " + ShellWord(AfxGetAppPath936());
-      break;
+    case platform::ArpEngine::kKernelNeighbour: tip = res::str::kKernelEngineLine; break;
+  }
+  if (!platform::IsFastArpEngine(platform::CurrentArpEngine())) {
+    if (!discovery::ArpFallbackReason().empty())
+      tip += std::string("\n") + res::str::kReasonLabel + LocalToCp936(discovery::ArpFallbackReason());
+    // The program's path as the system names files (UTF-8 here), shown in 936.
+    const std::string advice = platform::FastArpEngineAdvice(Cp936ToUtf8(AfxGetAppPath936()));
+    if (!advice.empty()) tip += std::string("\n") + res::str::kEnableLabel + Utf8ToCp936(advice);
   }
   GetDlgItem(IDC_PROBE)->SetToolTip(tip);
 }

@@ -18,9 +18,7 @@
 #include <vector>
 
 #include "discovery/mac_text.h"
-#include "discovery/probe_range.h"
 #include "discovery/probe_state.h"
-#include "discovery/sweep_core.h"
 
 namespace discovery {
 
@@ -94,9 +92,30 @@ class RowPlacer final : public SweepListener {
 
 }  // namespace
 
-unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop) {
-  return ProbeThreadProc(sink, stop, [] { return platform::CreateArpIo(); });
+SweepEnd PlaceSweepRows(const SweepRequest& request, HostRowSink& sink, std::stop_token stop) {
+  const ProbeRange range = RangeOf(request);
+  if (range.count <= 0) return SweepEnd::kComplete;
+  RowPlacer rows(sink, range.first, stop);
+  AnswerQueue answers;
+  SweepEnd end = SweepEnd::kComplete;
+  std::jthread sweep;
+  try {
+    sweep = std::jthread([&](std::stop_token sweepStop) {
+      // Read below only after Close, under the queue's lock.
+      end = SweepSubnet(request, answers, sweepStop);
+      answers.Close();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: sweep here, the pauses then holding requests back.
+    end = SweepSubnet(request, rows, stop);
+  }
+  std::pair<uint32_t, platform::MacAddress> answer;
+  while (sweep.joinable() && answers.Pop(answer, stop))
+    if (!rows.Place(answer.first, answer.second)) return SweepEnd::kStopped;
+  return stop.stop_requested() ? SweepEnd::kStopped : end;
 }
+
+unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop) { return ProbeThreadProc(sink, stop, {}); }
 
 unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFactory& makeIo) {
   // A stopped sweep no longer runs either; only the message is skipped.
@@ -107,28 +126,7 @@ unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFac
     }
   } idleOnStop{stop};
 
-  ProbeRange range = ComputeProbeRange(g_dwProbeAddress.load(), g_dwProbeMask.load());
-  SweepEnd end = SweepEnd::kComplete;
-  if (range.count > 0) {
-    auto count = static_cast<uint32_t>(range.count);
-    std::unique_ptr<platform::ArpIo> io = makeIo();
-    RowPlacer rows(sink, range.first, stop);
-    AnswerQueue answers;
-    std::jthread sweep;
-    try {
-      sweep = std::jthread([&](std::stop_token sweepStop) {
-        // Read below only after Close, under the queue's lock.
-        end = RunSweep(*io, range.first, count, answers, sweepStop);
-        answers.Close();
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: sweep here, the pauses then holding requests back.
-      end = RunSweep(*io, range.first, count, rows, stop);
-    }
-    std::pair<uint32_t, platform::MacAddress> answer;
-    while (sweep.joinable() && answers.Pop(answer, stop))
-      if (!rows.Place(answer.first, answer.second)) return 1;
-  }
+  const SweepEnd end = PlaceSweepRows({g_dwProbeAddress.load(), g_dwProbeMask.load(), makeIo}, sink, stop);
   if (stop.stop_requested()) return 1;
   g_nProbeIdle.store(1);
   sink.ShowProbeDone(end == SweepEnd::kCutShort);

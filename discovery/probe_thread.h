@@ -7,12 +7,10 @@
 // no row above it. Where the rows and the message go is up to the sink: the
 // window's host list, or a recorder.
 
-#include <functional>
-#include <memory>
 #include <stop_token>
 #include <string>
 
-#include "platform/arp.h"
+#include "discovery/subnet_sweep.h"
 
 namespace discovery {
 
@@ -28,13 +26,17 @@ class HostRowSink {
   virtual void ShowProbeDone(bool cutShort) = 0;
 };
 
-// Sweeps the range of g_dwProbeAddress and g_dwProbeMask, starting from an
-// empty host list. A stop request ends it early (within about 50 ms) without
-// touching the sink again, and without the completion message. Returns 1.
+// The window's row placing over one sweep: each answer put into the list at
+// its place in address order as it comes, then the 50 ms pause. Neither the
+// busy flag nor the completion message: those are ProbeThreadProc's.
+SweepEnd PlaceSweepRows(const SweepRequest& request, HostRowSink& sink, std::stop_token stop);
+
+// The window's sweep: the range of g_dwProbeAddress and g_dwProbeMask, starting
+// from an empty host list. A stop request ends it early (within about 50 ms)
+// without touching the sink again, and without the completion message.
+// Returns 1.
 unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop);
-// The same with the engine's I/O made by `makeIo` (tests); it is called only
-// when there is something to ask.
-using ArpIoFactory = std::function<std::unique_ptr<platform::ArpIo>()>;
+// The same with the engine's I/O made by `makeIo` (tests).
 unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFactory& makeIo);
 
 }  // namespace discovery

@@ -43,6 +43,9 @@ struct AdapterInfo {
   uint32_t type = kAdapterOther;
   // IPv4 addresses in the system's order; one "0.0.0.0"/"0.0.0.0" entry when it has none.
   std::vector<AdapterAddress> addresses;
+  int index = 0;           // the system's interface index
+  bool up = false;         // administratively up and, where the system says, connected
+  bool broadcast = false;  // the link can carry broadcasts (not point-to-point or a tunnel)
 };
 
 using AdapterList = std::vector<AdapterInfo>;

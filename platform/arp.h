@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,14 @@ void CloseArpSocket();
 
 // Which engine a sweep created now would use.
 ArpEngine CurrentArpEngine();
+
+// Whether `engine` is this system's fast one, not its fallback.
+bool IsFastArpEngine(ArpEngine engine);
+
+// What a user can do so that the program at `program` (a UTF-8 path) sweeps
+// with this system's fast engine: one line, ASCII but for the path; empty
+// when there is nothing to do.
+std::string FastArpEngineAdvice(const std::string& program);
 
 // The I/O of one sweep, in the calling thread's network namespace, with the
 // engine in use now or a forced one (tests, benchmark; kRawSocket needs

@@ -1,19 +1,31 @@
 #pragma once
-// One UDP datagram to the IPv4 limited broadcast address 255.255.255.255,
-// on a socket that lives for this datagram only. The payload is bytes; the
+// UDP datagrams for the wake-up, each on a socket that lives for that
+// datagram only, with the broadcast option set. The payload is bytes; the
 // only texts are the Status's, as platform/status.h says.
 
 #include <cstdint>
 #include <span>
 
+#include "platform/broadcast_choice.h"
 #include "platform/status.h"
 
 namespace platform {
 
-// Sends `payload` once to 255.255.255.255:`port` with the broadcast option set.
-// Where the limited broadcast has no route (no default route), the datagram
-// leaves through the first up, non-loopback, broadcast-capable adapter that
-// has an IPv4 address. Returns the failed call and the system's reason.
+// 255.255.255.255, in host byte order.
+inline constexpr uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
+
+// Sends `payload` once to `to` (host byte order):`port`. With `via`, it
+// leaves through that adapter from that address, needing no route; without,
+// through the system's route. Returns the failed call and the system's reason.
+Status SendUdpDatagram(std::span<const uint8_t> payload, uint32_t to, uint16_t port, const BroadcastSource* via);
+
+// Whether a failed send found no route to its destination (nothing left).
+bool IsNoRoute(const Status& status);
+
+// Sends `payload` once to 255.255.255.255:`port`. Where the limited broadcast
+// has no route (no default route), the datagram goes once more through the
+// adapter ChooseBroadcastSource picks: the first attempt put nothing on the
+// wire, so exactly one datagram still leaves.
 Status SendUdpBroadcast(std::span<const uint8_t> payload, uint16_t port);
 
 }  // namespace platform

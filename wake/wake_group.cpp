@@ -2,9 +2,8 @@
 // on once a field holds two bytes, picking a host row fills the fields, and
 // Wake sends the wake-up datagram (wake/wake_packet.h) for what they hold.
 
-#include <algorithm>
-
 #include "app/tolvane_dlg.h"
+#include "discovery/mac_parse.h"
 #include "res/strings936.h"
 #include "wake/wake_packet.h"
 
@@ -42,10 +41,7 @@ void CTolvaneDlg::OnItemchangedHostList() {
   // With no row selected (a click on empty space, or the deselection half of
   // a change of rows) the fields are emptied.
   const int row = m_hostList->GetNextItem(-1, LVNI_SELECTED);
-  std::string mac = row >= 0 ? m_hostList->GetItemText(row, 1) : std::string();
-  mac.erase(std::remove(mac.begin(), mac.end(), '-'), mac.end());
-
-  const auto pieces = wake::CutPieces(mac);
+  const auto pieces = discovery::MacFieldTexts(row >= 0 ? m_hostList->GetItemText(row, 1) : std::string());
   m_strMac1 = pieces[0];
   m_strMac2 = pieces[1];
   m_strMac3 = pieces[2];

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "platform/mac_address.h"
 #include "platform/status.h"
@@ -20,17 +19,9 @@ constexpr size_t kWakePacketSize = 108;
 using platform::MacAddress;
 using WakePacket = std::array<uint8_t, kWakePacketSize>;
 
-// The value of one piece as strtol base 16 reads it; 0 for a piece longer than
-// 2 bytes and for the saturated results. The caller keeps the low 8 bits.
-int32_t HexPairToByte(std::string_view piece);
-
-// The six texts joined, cut into pieces of at most 2 bytes at byte offsets
-// 0, 2, ... 10 (a piece may hold half of a double-byte character).
-std::array<std::string, 6> CutPieces(const std::string& m1, const std::string& m2,
-                                     const std::string& m3, const std::string& m4,
-                                     const std::string& m5, const std::string& m6);
-std::array<std::string, 6> CutPieces(std::string_view joined);
-
+// The six texts joined, cut into byte pieces and each piece converted
+// (discovery/mac_parse.h): anything goes but an empty text, which the
+// caller refuses first.
 MacAddress MacFromTexts(const std::string& m1, const std::string& m2, const std::string& m3,
                         const std::string& m4, const std::string& m5, const std::string& m6);
 

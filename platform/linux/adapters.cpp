@@ -94,6 +94,9 @@ Status GetAdapters(AdapterList& out) {
     auto found = addresses.find(link.index);
     if (found != addresses.end()) info.addresses = std::move(found->second);
     if (info.addresses.empty()) info.addresses.push_back({"0.0.0.0", "0.0.0.0"});
+    info.index = link.index;
+    info.up = (link.flags & IFF_UP) != 0;
+    info.broadcast = (link.flags & IFF_BROADCAST) != 0;
     out.push_back(std::move(info));
   }
   return Status();

@@ -94,6 +94,20 @@ ArpEngine CurrentArpEngine() {
   return g_rawSocket.load() >= 0 ? ArpEngine::kRawSocket : ArpEngine::kKernelNeighbour;
 }
 
+bool IsFastArpEngine(ArpEngine engine) { return engine == ArpEngine::kRawSocket; }
+
+std::string FastArpEngineAdvice(const std::string& program) {
+  // The path as one shell word: quoted unless it is plain.
+  const bool plain = !program.empty() && program.find_first_not_of(
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-") == std::string::npos;
+  std::string word = plain ? program : "'";
+  if (!plain) {
+    for (char c : program) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    word += "'";
+  }
+  return "sudo setcap cap_net_raw+ep " + word;
+}
+
 std::unique_ptr<ArpIo> CreateArpIo() { return CreateArpIo(CurrentArpEngine()); }
 
 std::unique_ptr<ArpIo> CreateArpIo(ArpEngine engine) {

@@ -11,6 +11,18 @@
 #include "platform/windows/win_support.h"
 
 namespace platform {
+namespace {
+
+// GetAdaptersInfo lists adapters that are down too; the interface row says.
+// Where it cannot be read, the adapter counts as up, as it was listed.
+bool IsUp(DWORD index) {
+  MIB_IFROW row{};
+  row.dwIndex = index;
+  if (GetIfEntry(&row) != NO_ERROR) return true;
+  return row.dwOperStatus == MIB_IF_OPER_STATUS_CONNECTED || row.dwOperStatus == MIB_IF_OPER_STATUS_OPERATIONAL;
+}
+
+}  // namespace
 
 Status GetAdapters(AdapterList& out) {
   out.clear();
@@ -29,6 +41,11 @@ Status GetAdapters(AdapterList& out) {
     // The system lists "0.0.0.0" itself for an adapter without an address;
     // keep that promise should it ever list nothing.
     if (info.addresses.empty()) info.addresses.push_back({"0.0.0.0", "0.0.0.0"});
+    info.index = static_cast<int>(adapter->Index);
+    info.up = IsUp(adapter->Index);
+    // Point-to-point links and tunnels carry no broadcasts.
+    info.broadcast = adapter->Type != MIB_IF_TYPE_PPP && adapter->Type != MIB_IF_TYPE_SLIP &&
+                     adapter->Type != IF_TYPE_TUNNEL;
     out.push_back(std::move(info));
   }
   return {};

@@ -36,6 +36,15 @@ ArpEngine CurrentArpEngine() {
   return win_arp::SendArpWorks() ? ArpEngine::kResolveCalls : ArpEngine::kNeighbourTable;
 }
 
+bool IsFastArpEngine(ArpEngine engine) { return engine == ArpEngine::kResolveCalls; }
+
+std::string FastArpEngineAdvice(const std::string& /*program*/) {
+  // Nothing to grant: SendARP needs no privilege. Only a system without it
+  // (Wine) falls back, and no setting brings it there.
+  if (win_arp::SendArpWorks()) return {};
+  return "run it on Windows itself: SendARP is missing here (as under Wine)";
+}
+
 std::unique_ptr<ArpIo> CreateArpIo() { return CreateArpIo(CurrentArpEngine()); }
 
 std::unique_ptr<ArpIo> CreateArpIo(ArpEngine engine) {

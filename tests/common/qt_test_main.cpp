@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/app_resources.h"
 #include "app/tolvane_dlg.h"
 #include "framework/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  RegisterAppResources();
   InstallFontSubstitutions();
   CTolvaneDlg::SetRevealAnimated(false);
   std::unique_ptr<CWinApp> testApp;

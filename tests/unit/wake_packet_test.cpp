@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "discovery/mac_parse.h"
+
 using namespace wake;
+using discovery::CutPieces;
+using discovery::HexPairToByte;
 
 namespace {
 
@@ -50,7 +54,7 @@ TEST(CutPieces, ByBytesOfTheJoinedText) {
   };
   for (const auto& c : cases) {
     const auto& t = c.texts;
-    EXPECT_EQ(CutPieces(t[0], t[1], t[2], t[3], t[4], t[5]), c.pieces) << c.name;
+    EXPECT_EQ(CutPieces(t[0] + t[1] + t[2] + t[3] + t[4] + t[5]), c.pieces) << c.name;
     EXPECT_EQ(MacFromTexts(t[0], t[1], t[2], t[3], t[4], t[5]), c.mac) << c.name;
   }
 }

@@ -32,11 +32,15 @@ Status PrepareArp() { return NoNetwork("PrepareArp"); }
 Status OpenArpSocket() { return NoNetwork("OpenArpSocket"); }
 void CloseArpSocket() {}
 ArpEngine CurrentArpEngine() { return ArpEngine::kNeighbourTable; }
+bool IsFastArpEngine(ArpEngine /*engine*/) { return false; }
+std::string FastArpEngineAdvice(const std::string& /*program*/) { return {}; }
 std::unique_ptr<ArpIo> CreateArpIo() { return nullptr; }
 std::unique_ptr<ArpIo> CreateArpIo(ArpEngine /*engine*/) { return nullptr; }
-Status SendUdpBroadcast(std::span<const uint8_t> /*payload*/, uint16_t /*port*/) {
-  return NoNetwork("SendUdpBroadcast");
+Status SendUdpDatagram(std::span<const uint8_t> /*payload*/, uint32_t /*to*/, uint16_t /*port*/,
+                       const BroadcastSource* /*via*/) {
+  return NoNetwork("SendUdpDatagram");
 }
+bool IsNoRoute(const Status& /*status*/) { return false; }
 
 Status ReadOrCreateFile(const std::filesystem::path& /*path*/, std::string& /*bytes*/, std::uint64_t /*maxBytes*/,
                         std::uint64_t& size) {

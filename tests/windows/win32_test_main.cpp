@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/app_resources.h"
 #include "app/tolvane_dlg.h"
 #include "framework/win32/win32_backend.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES |
                                                                          ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
+  RegisterAppResources();
   CTolvaneDlg::SetRevealAnimated(false);
   std::unique_ptr<CWinApp> testApp;
   if (AfxGetApp() == nullptr) testApp = std::make_unique<CWinApp>();
