@@ -14,6 +14,7 @@
 #include "discovery/adapter_source.h"
 #include "discovery/adapter_view.h"
 #include "discovery/mac_text.h"
+#include "text/cp936.h"
 
 void CTolvaneDlg::StartAdapterPanel() {
   m_pAdapterInfo = std::make_unique<platform::AdapterList>();

@@ -11,6 +11,7 @@
 #include "platform/arp.h"
 #include "res/resource.h"
 #include "res/strings936.h"
+#include "text/cp936.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "framework/app.h"
 #include "framework/backend.h"
-#include "framework/codepage.h"
 #include "framework/dialog.h"
+#include "text/cp936.h"
 
 namespace {
 

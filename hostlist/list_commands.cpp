@@ -10,6 +10,7 @@
 #include "app/tolvane_dlg.h"
 #include "hostlist/host_file.h"
 #include "res/strings936.h"
+#include "text/cp936.h"
 
 void CTolvaneDlg::OnClearList() {
   if (RefuseWhileProbing()) return;

@@ -1,6 +1,6 @@
 # Turns res/strings.txt (UTF-8) into a header of code page 936 byte literals.
 # Run as: cmake -DIN=strings.txt -DOUT=strings936.h -P gen_strings.cmake
-# Each text goes through `iconv -f UTF-8 -t GBK` on its own, and every byte
+# Each text goes through `iconv -f UTF-8 -t CP936` on its own, and every byte
 # of the result is written as a \xNN escape: a GBK trail byte can be '\' or
 # '"', which a plain literal would misread. A text iconv cannot convert
 # fails the build rather than losing characters.
@@ -22,7 +22,7 @@ foreach(line IN LISTS lines)
   set(source "${CMAKE_MATCH_2}")
   string(REPLACE "\\n" "\n" text "${source}")
   file(WRITE "${tmp}" "${text}")
-  execute_process(COMMAND "${ICONV}" -f UTF-8 -t GBK "${tmp}" OUTPUT_FILE "${tmp}.gbk"
+  execute_process(COMMAND "${ICONV}" -f UTF-8 -t CP936 "${tmp}" OUTPUT_FILE "${tmp}.gbk"
                   RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${IN}: ${name} is not code page 936: ${err}")

@@ -5,6 +5,7 @@
 #include "app/tolvane_dlg.h"
 #include "discovery/mac_parse.h"
 #include "res/strings936.h"
+#include "text/cp936.h"
 #include "wake/wake_packet.h"
 
 void CTolvaneDlg::OnChangeMacField(int k) {

@@ -11,6 +11,8 @@ enable_language(C)
 
 # platform/ folders that implement the OS layer, in this order.
 set(TOLVANE_PLATFORM_DIRS posix linux)
+# The code page 936 converter: the C library's iconv (text/iconv/).
+set(TOLVANE_TEXT_CONVERTER iconv)
 # The framework's backend: its folder in framework/ (res/ makes the matching
 # resources), and the library it builds.
 set(TOLVANE_FRAMEWORK_BACKEND qt)

@@ -20,6 +20,8 @@ add_link_options(-static $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 # platform/ folders that implement the OS layer.
 set(TOLVANE_PLATFORM_DIRS windows)
+# The code page 936 converter: the system's code page tables (text/win32/).
+set(TOLVANE_TEXT_CONVERTER win32)
 # The framework's backend: its folder in framework/ (res/ makes the matching
 # resources), and the library it builds.
 set(TOLVANE_FRAMEWORK_BACKEND win32)

@@ -1,32 +1,22 @@
-// GBK conversion through Qt's ICU-backed string encoders, for the widgets
-// (ToCp936, FromCp936) and for the framework's toolkit-free conversions.
+// The widgets' texts through the text module's code page 936 converter:
+// Qt's strings as UTF-8 and back are Qt's, the 936 part is text/'s, so the
+// window and the command line convert alike.
 
 #include "framework/qt/codepage_qt.h"
 
 #include <cstddef>
+#include <string_view>
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QByteArray>
 
-#include "framework/codepage.h"
+#include "text/cp936.h"
 
 std::string ToCp936(const QString& text) {
-  QStringEncoder encoder("GBK", QStringConverter::Flag::Default);
-  const QByteArray bytes = encoder.encode(text);
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  const QByteArray utf8 = text.toUtf8();
+  return Utf8ToCp936(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
 QString FromCp936(const std::string& bytes) {
-  QStringDecoder decoder("GBK", QStringConverter::Flag::Default);
-  return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string Utf8ToCp936(std::string_view utf8) {
-  return ToCp936(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-}
-
-std::string Cp936ToUtf8(std::string_view bytes936) { return FromCp936(std::string(bytes936)).toStdString(); }
-
-std::string LocalToCp936(std::string_view local) {
-  return ToCp936(QString::fromLocal8Bit(local.data(), static_cast<qsizetype>(local.size())));
+  const std::string utf8 = Cp936ToUtf8(bytes);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-// Characters GBK cannot hold do not survive the trip.
+// Each character GBK cannot hold becomes one '?'.
 std::string ToCp936(const QString& text);
-// Byte sequences that are not GBK do not survive the trip either.
+// Each byte that starts no GBK character becomes U+FFFD.
 QString FromCp936(const std::string& bytes);

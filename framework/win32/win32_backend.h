@@ -2,8 +2,8 @@
 // What the Win32 backend's files share: <windows.h> brought in next to the
 // framework API, whose names it would otherwise clash with (HICON, MulDiv,
 // GetSystemMetrics and the A/W macros), the HWND behind a CWnd, the UTF-16
-// conversions, and the window state of a dialog (DialogImpl). Only
-// framework/win32/ includes this header.
+// conversions (text/win32/), and the window state of a dialog (DialogImpl).
+// Only framework/win32/ includes this header.
 
 // The framework's own declarations come first: their constants
 // (MB_OK, IDOK, ...) are plain variables that the Windows macros must not
@@ -50,15 +50,13 @@
 #include <utility>
 #include <vector>
 
+// Code page 936 bytes <-> UTF-16, the one conversion at the window boundary.
+#include "text/win32/utf16.h"
+
 inline HWND Hwnd(const CWnd* wnd) { return wnd ? reinterpret_cast<HWND>(wnd->GetSafeHwnd()) : nullptr; }
 inline WindowHandle* ToHandle(HWND hwnd) { return reinterpret_cast<WindowHandle*>(hwnd); }
 inline HWND FromHandle(WindowHandle* h) { return reinterpret_cast<HWND>(h); }
 
-// Code page 936 bytes <-> UTF-16, the one conversion at the window boundary.
-std::wstring Wide936(std::string_view bytes936);
-std::string Narrow936(std::wstring_view text);
-std::wstring WideUtf8(std::string_view utf8);
-std::string NarrowUtf8(std::wstring_view text);
 // The whole text of a window as UTF-16.
 std::wstring WindowTextW(HWND hwnd);
 

@@ -24,6 +24,12 @@ bool IsClass(HWND hwnd, const wchar_t* name) {
 
 }  // namespace
 
+std::wstring WindowTextW(HWND hwnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 // GetParent gives a pop-up's owner.
 WindowHandle* backend::ParentOf(WindowHandle* w) { return ToHandle(GetParent(FromHandle(w))); }
 

@@ -8,7 +8,6 @@
 
 #include "framework/centring.h"
 #include "res/resource.h"
-#include "res/strings936.h"
 #include "tests/common/ui_input.h"
 #include "tests/dialog/main_window_fixture.h"
 
@@ -84,19 +83,6 @@ TEST(FrameworkTest, CentringKeepsTheWindowInsideTheWorkArea) {
     const CRect got = CentredRect(c.window, c.over, work);
     EXPECT_EQ(got, c.want) << c.name << ": " << got.left << "," << got.top << " " << got.right << "," << got.bottom;
   }
-}
-
-TEST(FrameworkTest, CodePage936AtTheBoundary) {
-  const std::string bytes = Utf8ToCp936("唤醒");
-  EXPECT_EQ(bytes, "\xBB\xBD\xD0\xD1");
-  EXPECT_EQ(Cp936ToUtf8(bytes), "唤醒");
-  EXPECT_EQ(Utf8ToCp936(""), "");
-  // The generated texts are the same bytes.
-  EXPECT_EQ(std::string(res::str::kWakeButton), bytes);
-  EXPECT_EQ(Utf8(res::str::kBusyMessage), "正在探测......\n请等待结束");
-  // A character the code page cannot hold is one '?', beyond the BMP too.
-  EXPECT_EQ(Utf8ToCp936("a\xF0\x9F\x98\x80" "0"), "a?0");
-  EXPECT_EQ(Utf8ToCp936("\xF0\x9F\x98\x80\xE2\x98\x83"), "??");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "res/resource.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/ui_input.h"
+#include "text/cp936.h"
 
 // Code page 936 bytes as readable UTF-8.
 inline std::string Utf8(const std::string& text936) { return Cp936ToUtf8(text936); }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Only the OS layers may include their system's own headers: Windows headers
-# (windows.h, winsock2.h, iphlpapi.h, ...) only under framework/win32/ and
-# platform/windows/, Linux-only headers (linux/*, sys/prctl.h, sys/xattr.h,
+# (windows.h, winsock2.h, iphlpapi.h, ...) only under framework/win32/,
+# platform/windows/ and text/win32/, Linux-only headers (linux/*, sys/prctl.h, sys/xattr.h,
 # netlink, ...) only under platform/linux/. POSIX headers are not Linux's:
 # platform/posix/ and the tests use them freely. Lists every offending
 # include and fails when there is one.
@@ -20,7 +20,7 @@ cd "$root"
 includes() {
   grep -rnE --include='*.c' --include='*.cc' --include='*.cpp' --include='*.h' --include='*.hpp' \
     '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' \
-    app wake discovery hostlist platform res framework bench tests
+    app wake discovery hostlist platform text res framework bench tests
 }
 
 windows_headers='[<"](win[a-z0-9_]*|ws2[a-z0-9_]*|mswsock|mstcpip|iphlpapi|iptypes|ipifcons|iprtrmib|ipmib|netioapi|aclapi|accctrl|sddl|psapi|tlhelp32|commctrl|commdlg|shellapi|shlobj|shlwapi|objbase|ole2|oleauto|combaseapi|uxtheme|dwmapi|mmsystem|ntstatus|ntdef|lmcons|userenv|versionhelpers|processthreadsapi|synchapi|fileapi|handleapi|errhandlingapi|heapapi|libloaderapi|sysinfoapi|tchar|richedit|setupapi|dbghelp|strsafe)\.h[>"]'
@@ -40,9 +40,9 @@ check() {
   fi
 }
 
-check "$windows_headers" 'framework/win32|platform/windows|tests/windows|tests/win32_smoke' \
-  "Windows headers outside framework/win32/ and platform/windows/:" -i
+check "$windows_headers" 'framework/win32|platform/windows|text/win32|tests/windows|tests/win32_smoke' \
+  "Windows headers outside framework/win32/, platform/windows/ and text/win32/:" -i
 check "$linux_headers" 'platform/linux|tests/linux|tests/net' "Linux-only headers outside platform/linux/:"
 
-[ "$status" -eq 0 ] && echo "Windows headers only in framework/win32/ and platform/windows/, Linux-only headers only in platform/linux/"
+[ "$status" -eq 0 ] && echo "Windows headers only in framework/win32/, platform/windows/ and text/win32/, Linux-only headers only in platform/linux/"
 exit "$status"

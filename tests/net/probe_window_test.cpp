@@ -31,6 +31,7 @@
 #include "tests/common/dialog_harness.h"
 #include "tests/common/qt_input.h"
 #include "tests/common/ui_input.h"
+#include "text/cp936.h"
 
 using namespace discovery;
 

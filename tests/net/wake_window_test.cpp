@@ -22,6 +22,7 @@
 #include "support/testlan.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/ui_input.h"
+#include "text/cp936.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/common/gbk.h"
+#include "text/cp936.h"
 
 using namespace discovery;
 
@@ -34,7 +34,7 @@ TEST(AdapterTypeName, TableTypesNamedOthersLeftAlone) {
       EXPECT_EQ(text, nullptr) << c.type;
     } else {
       ASSERT_NE(text, nullptr) << c.type;
-      EXPECT_EQ(text, Gbk(c.text)) << c.type;
+      EXPECT_EQ(text, Utf8ToCp936(c.text)) << c.type;
     }
   }
 }
