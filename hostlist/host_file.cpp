@@ -10,16 +10,33 @@
 
 namespace hostlist {
 
-LoadResult LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
-  std::string bytes;
-  LoadResult result;
-  result.status = platform::ReadOrCreateFile(path, bytes, kMaxHostFileBytes, result.fileSize);
+namespace {
+
+// Whole records give rows; a short tail is ignored.
+void DecodeRecords(const std::string& bytes, std::vector<HostEntry>& rows) {
   rows.reserve(rows.size() + bytes.size() / kHostRecordSize);
   for (std::size_t at = 0; at + kHostRecordSize <= bytes.size(); at += kHostRecordSize) {
     HostRecord record;
     std::memcpy(&record, bytes.data() + at, sizeof record);
     rows.push_back(DecodeHostRecord(record));
   }
+}
+
+}  // namespace
+
+LoadResult LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
+  std::string bytes;
+  LoadResult result;
+  result.status = platform::ReadOrCreateFile(path, bytes, kMaxHostFileBytes, result.fileSize);
+  DecodeRecords(bytes, rows);
+  return result;
+}
+
+LoadResult ReadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
+  std::string bytes;
+  LoadResult result;
+  result.status = platform::ReadExistingFile(path, bytes, kMaxHostFileBytes, result.fileSize);
+  DecodeRecords(bytes, rows);
   return result;
 }
 

@@ -32,6 +32,10 @@ struct LoadResult {
 // once and gives no rows. Rows read before a read error are kept.
 LoadResult LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows);
 
+// The same for a file that must exist: a missing file is an error, and is
+// not created (for readers that are no window, such as the command line).
+LoadResult ReadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows);
+
 // Writes `rows` (top to bottom) to the file that opening `path` for writing
 // reaches, only if that open succeeds, as platform::ReplaceFileContents
 // does: atomically where that keeps everything the file has, else in place.

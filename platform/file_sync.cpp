@@ -103,12 +103,16 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view file) {
   return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-Status ReadOrCreateFile(FileSystem& system, const fs::path& path, std::string& bytes, std::uint64_t maxBytes,
-                        std::uint64_t& size) {
+namespace {
+
+// Reads a regular file opened with `access`, at most `maxBytes`, up to the
+// size it had when opened.
+Status ReadRegularFile(FileSystem& system, const fs::path& path, FileSystem::Access access, std::string& bytes,
+                       std::uint64_t maxBytes, std::uint64_t& size) {
   size = 0;
   std::unique_ptr<OpenFile> file;
   FileFacts facts;
-  Status status = OpenRegularFile(system, path, FileSystem::Access::kReadWrite, file, facts);
+  Status status = OpenRegularFile(system, path, access, file, facts);
   if (!status.ok()) return status;
   size = facts.size;
   // Checked before reading, so even a huge sparse file costs nothing.
@@ -126,6 +130,18 @@ Status ReadOrCreateFile(FileSystem& system, const fs::path& path, std::string& b
     left -= got;
   }
   return {};
+}
+
+}  // namespace
+
+Status ReadOrCreateFile(FileSystem& system, const fs::path& path, std::string& bytes, std::uint64_t maxBytes,
+                        std::uint64_t& size) {
+  return ReadRegularFile(system, path, FileSystem::Access::kReadWrite, bytes, maxBytes, size);
+}
+
+Status ReadExistingFile(FileSystem& system, const fs::path& path, std::string& bytes, std::uint64_t maxBytes,
+                        std::uint64_t& size) {
+  return ReadRegularFile(system, path, FileSystem::Access::kRead, bytes, maxBytes, size);
 }
 
 Status ReplaceFileContents(FileSystem& system, const fs::path& path, std::string_view bytes) {
@@ -164,6 +180,10 @@ Status ReplaceFileContents(FileSystem& system, const fs::path& path, std::string
 
 Status ReadOrCreateFile(const fs::path& path, std::string& bytes, std::uint64_t maxBytes, std::uint64_t& size) {
   return ReadOrCreateFile(SystemFileSystem(), path, bytes, maxBytes, size);
+}
+
+Status ReadExistingFile(const fs::path& path, std::string& bytes, std::uint64_t maxBytes, std::uint64_t& size) {
+  return ReadExistingFile(SystemFileSystem(), path, bytes, maxBytes, size);
 }
 
 Status ReplaceFileContents(const fs::path& path, std::string_view bytes) {

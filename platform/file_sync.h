@@ -30,6 +30,11 @@ namespace platform {
 Status ReadOrCreateFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes,
                         std::uint64_t& size);
 
+// The same for a file that must exist already, opened for reading only:
+// a missing file is an error and stays missing.
+Status ReadExistingFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes,
+                        std::uint64_t& size);
+
 // Makes `bytes` the contents of the file that opening `path` for writing
 // reaches (created as a plain create would when missing), and only if that
 // open succeeds. That file is replaced by a synced temporary file beside it
@@ -43,6 +48,8 @@ Status ReplaceFileContents(const std::filesystem::path& path, std::string_view b
 
 // The same decisions over any file system, for tests with fake primitives.
 Status ReadOrCreateFile(FileSystem& system, const std::filesystem::path& path, std::string& bytes,
+                        std::uint64_t maxBytes, std::uint64_t& size);
+Status ReadExistingFile(FileSystem& system, const std::filesystem::path& path, std::string& bytes,
                         std::uint64_t maxBytes, std::uint64_t& size);
 Status ReplaceFileContents(FileSystem& system, const std::filesystem::path& path, std::string_view bytes);
 

@@ -51,13 +51,15 @@ class FileSystem {
   enum class Access {
     kReadWrite,  // like fopen "ab+": who may not write the file does not read it either
     kWrite,      // like fopen "wb", without emptying the file
+    kRead,       // like fopen "rb": reading only, and a missing file stays missing
   };
 
   virtual ~FileSystem() = default;
 
   // Opens `path` through the system's own checks (permissions, link
   // protection, read-only attribute, sharing locks), creating it empty as a
-  // plain create would when it is missing. Never waits on a FIFO or device.
+  // plain create would when it is missing (but for kRead). Never waits on a
+  // FIFO or device.
   virtual Status Open(const std::filesystem::path& path, Access access, std::unique_ptr<OpenFile>& file) = 0;
   virtual Status Inspect(OpenFile& file, FileFacts& facts) = 0;
   // Creates a new file at `path` that nobody else can open meanwhile.

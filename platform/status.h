@@ -39,4 +39,8 @@ class Status {
   std::string m_reason;
 };
 
+// Whether the system refused for want of permission (EACCES or EPERM; on
+// Windows, access denied), as opposed to any other failure.
+bool IsAccessDenied(const Status& status);
+
 }  // namespace platform

@@ -90,7 +90,8 @@ class PosixFileSystem final : public FileSystem {
   Status Open(const fs::path& path, Access access, std::unique_ptr<OpenFile>& file) override {
     // O_NONBLOCK: a FIFO must not wait for its other end. It changes
     // nothing for a regular file.
-    const int flags = (access == Access::kWrite ? O_WRONLY : O_RDWR) | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+    const int mode = access == Access::kRead ? O_RDONLY : (access == Access::kWrite ? O_WRONLY : O_RDWR) | O_CREAT;
+    const int flags = mode | O_NONBLOCK | O_CLOEXEC;
     OwnedFd fd(::open(path.c_str(), flags, 0666));
     if (!fd.valid()) return Status::FromErrno("open " + path.string(), errno);
     file = std::make_unique<PosixFile>(std::move(fd));

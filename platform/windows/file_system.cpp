@@ -90,10 +90,12 @@ class WindowsFileSystem final : public FileSystem {
   Status Open(const fs::path& path, Access access, std::unique_ptr<OpenFile>& file) override {
     // Others may read and write meanwhile, as with fopen; READ_CONTROL lets
     // the security be copied to a replacement.
-    const DWORD rights = access == Access::kWrite ? GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES
-                                                  : GENERIC_READ | GENERIC_WRITE;
+    const DWORD rights = access == Access::kWrite  ? GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES
+                         : access == Access::kRead ? GENERIC_READ
+                                                   : GENERIC_READ | GENERIC_WRITE;
+    const DWORD disposition = access == Access::kRead ? OPEN_EXISTING : OPEN_ALWAYS;
     OwnedKernelHandle handle(CreateFileW(path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                         nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) return Failed("CreateFileW", path);
     file = std::make_unique<WindowsFile>(std::move(handle), path);
     return {};

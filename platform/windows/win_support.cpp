@@ -39,7 +39,21 @@ std::string WideToAnsi(std::wstring_view wide) { return FromWide(CP_ACP, wide); 
 
 std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 
+std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
+
 std::string AnsiToUtf8(std::string_view ansi) { return WideToUtf8(ToWide(CP_ACP, ansi)); }
+
+}  // namespace platform::win
+
+namespace platform {
+
+bool IsAccessDenied(const Status& status) {
+  return !status.ok() && (status.code() == ERROR_ACCESS_DENIED || status.code() == WSAEACCES);
+}
+
+}  // namespace platform
+
+namespace platform::win {
 
 Status Failure(std::string call, DWORD code) {
   wchar_t* text = nullptr;

@@ -30,6 +30,8 @@ std::string AnsiToUtf8(std::string_view ansi);
 // UTF-16 as ANSI code page bytes, or as UTF-8.
 std::string WideToAnsi(std::wstring_view wide);
 std::string WideToUtf8(std::wstring_view wide);
+// UTF-8 as UTF-16.
+std::wstring Utf8ToWide(std::string_view utf8);
 
 // GetAdaptersInfo's list, owned; First() is nullptr when there are none. Its
 // texts are the ANSI code page's; addresses are dotted ASCII.

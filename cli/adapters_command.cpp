@@ -1,0 +1,98 @@
+// tolvane-cli adapters: what the window's adapter panel shows, for every
+// adapter. Text and CSV give one line per IPv4 address; JSON one object
+// per adapter with its addresses in an array.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/cli.h"
+#include "cli/exit_status.h"
+#include "cli/formats.h"
+#include "cli/usage.h"
+#include "discovery/adapter_source.h"
+#include "discovery/mac_text.h"
+#include "platform/adapters.h"
+#include "text/utf8.h"
+
+namespace cli {
+namespace {
+
+const std::vector<OptionSpec> kAdaptersOptions = {
+    {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}, {"help", 'h', OptionSpec::kNone}};
+
+std::string TypeName(uint32_t type) {
+  switch (type) {
+    case platform::kAdapterOther: return "other";
+    case platform::kAdapterEthernet: return "ethernet";
+    case platform::kAdapterTokenRing: return "token-ring";
+    case platform::kAdapterFddi: return "fddi";
+    case platform::kAdapterPpp: return "ppp";
+    case platform::kAdapterLoopback: return "loopback";
+    case platform::kAdapterSlip: return "slip";
+    case platform::kAdapterWireless: return "wireless";
+    case platform::kAdapterTunnel: return "tunnel";
+    default: return "type " + std::to_string(type);
+  }
+}
+
+// The system's texts are meant as UTF-8 but not always checked (Linux takes
+// any bytes for a name): what is no UTF-8 is shown as '?', whole
+// characters stay whole.
+std::string Shown(const std::string& text) { return ReplaceInvalidUtf8(text, '?'); }
+
+Fields AdapterFields(const platform::AdapterInfo& adapter) {
+  return {{"name", Shown(adapter.name)},
+          {"description", Shown(adapter.description)},
+          {"mac", discovery::FormatMacText(adapter.mac)},
+          {"type", TypeName(adapter.type)}};
+}
+
+}  // namespace
+
+int RunAdapters(const std::vector<std::string>& args, const CliContext& context) {
+  Output out(context.console);
+  Arguments arguments;
+  std::string error;
+  if (!arguments.Parse(args, kAdaptersOptions, error)) return UsageError(out, error, kAdaptersUsage);
+  if (arguments.Has("help")) return ShowHelp(out, kAdaptersUsage);
+  if (arguments.Has("json") && arguments.Has("csv"))
+    return UsageError(out, "--json and --csv exclude each other", kAdaptersUsage);
+  if (!arguments.Operands().empty()) return UsageError(out, "adapters takes no operand", kAdaptersUsage);
+  const Format format = arguments.Has("json") ? Format::kJson : arguments.Has("csv") ? Format::kCsv : Format::kText;
+
+  platform::AdapterList adapters;
+  if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
+    return SystemError(out, "cannot read the adapter list: " + read.ToString(), platform::IsAccessDenied(read));
+
+  Fields header = AdapterFields({});
+  header.push_back({"address", ""});
+  header.push_back({"mask", ""});
+  if (format == Format::kCsv) out.Line(HeaderLine(format, header));
+  for (const platform::AdapterInfo& adapter : adapters) {
+    if (format == Format::kJson) {
+      std::string addresses = "[";
+      for (const platform::AdapterAddress& entry : adapter.addresses) {
+        if (addresses.size() > 1) addresses += ',';
+        addresses += RecordLine(Format::kJson, {{"address", entry.address}, {"mask", entry.mask}});
+      }
+      out.Line(JsonObjectWith(AdapterFields(adapter), "addresses", addresses + "]"));
+      continue;
+    }
+    for (const platform::AdapterAddress& entry : adapter.addresses) {
+      Fields fields = AdapterFields(adapter);
+      fields.push_back({"address", entry.address});
+      fields.push_back({"mask", entry.mask});
+      out.Line(RecordLine(format, fields));
+    }
+  }
+  out.Flush();
+  if (out.Failed()) {
+    out.Message("cannot write the adapter list");
+    return kExitRefused;
+  }
+  return kExitDone;
+}
+
+}  // namespace cli

@@ -1,0 +1,31 @@
+#pragma once
+// tolvane-cli: wake, probe, list and adapters over the same core as the
+// window, for scripts, cron and Task Scheduler. Everything the process
+// brings (its streams, its interrupt, its own path, what start-up learned
+// about the ARP engine) comes in here, so tests run it in-process.
+
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "cli/console_out.h"
+
+namespace cli {
+
+struct CliContext {
+  Console& console;
+  std::stop_token interrupt;  // Ctrl+C
+  std::string programPath;    // UTF-8, for advice on the fast sweep
+  std::string arpFallbackReason;  // why the fast engine could not be opened; empty when it was
+};
+
+// The arguments after the program's name; returns the exit status.
+int RunCli(const std::vector<std::string>& args, const CliContext& context);
+
+// The subcommands, each with its own arguments.
+int RunWake(const std::vector<std::string>& args, const CliContext& context);
+int RunProbe(const std::vector<std::string>& args, const CliContext& context);
+int RunList(const std::vector<std::string>& args, const CliContext& context);
+int RunAdapters(const std::vector<std::string>& args, const CliContext& context);
+
+}  // namespace cli

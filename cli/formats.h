@@ -1,0 +1,30 @@
+#pragma once
+// The three output formats every listing offers: tab-separated text (the
+// default, one record a line), JSON (one object a line) and CSV (a header
+// line first). Fields are UTF-8; each format escapes what it must.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+enum class Format { kText, kJson, kCsv };
+
+// A JSON string, quoted, with quotes, backslashes and control characters escaped.
+std::string JsonString(std::string_view utf8);
+
+// One record's fields, in order: (name, value) pairs of strings.
+using Fields = std::vector<std::pair<std::string_view, std::string>>;
+
+// The CSV header line of `fields`' names, or "" for the other formats.
+std::string HeaderLine(Format format, const Fields& fields);
+// One record: tab-separated values (tabs and line ends in a value become
+// spaces), a JSON object, or a CSV line (quoted where needed).
+std::string RecordLine(Format format, const Fields& fields);
+// A JSON object of `fields` and one more member `name` whose value is the
+// JSON text `json` as it is (an array of objects, say).
+std::string JsonObjectWith(const Fields& fields, std::string_view name, std::string_view json);
+
+}  // namespace cli

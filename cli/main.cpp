@@ -1,0 +1,24 @@
+// Entry point of tolvane-cli: privileges and the process's streams and
+// interrupt set up, then the command run (cli.h).
+
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "platform/arp.h"
+#include "platform/console.h"
+#include "platform/interrupt.h"
+#include "platform/program_path.h"
+
+int main(int argc, char** argv) {
+  // Before any thread exists: open the raw ARP socket, then drop every
+  // privilege. Any failure leaves the socket closed, so the fallback is real.
+  const platform::Status arp = platform::PrepareArp();
+  platform::PrepareConsole();
+  std::stop_source interrupt;
+  platform::StopOnInterrupt(interrupt);
+  const cli::CliContext context{cli::SystemConsole(), interrupt.get_token(), platform::ProgramPath(),
+                                arp.ok() ? std::string() : arp.ToString()};
+  return cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), context);
+}

@@ -1,0 +1,77 @@
+// The usage texts (see usage.h); the manual page tolvane-cli(1) says the same at length.
+
+#include "cli/usage.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "cli/exit_status.h"
+
+namespace cli {
+
+const char kMainUsage[] =
+    "usage: tolvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
+    "       tolvane-cli --version | --help\n"
+    "commands:\n"
+    "  wake TARGET...   send the wake-up datagram to a MAC, or to an address in the host file\n"
+    "  probe [CIDR]     sweep a subnet with ARP and print each host that answers\n"
+    "  list [FILE]      print the records of a host file (default IP_MAC.DAT)\n"
+    "  adapters         print the local network adapters\n"
+    "'tolvane-cli COMMAND --help' describes a command.\n";
+
+const char kWakeUsage[] =
+    "usage: tolvane-cli wake [OPTIONS] TARGET...\n"
+    "TARGET is a MAC (00:11:22:33:44:55, 00-11-22-33-44-55, 0011.2233.4455 or\n"
+    "001122334455) or an IPv4 address looked up in the host file.\n"
+    "  --file FILE           the host file (default IP_MAC.DAT)\n"
+    "  --port N              UDP port (default 5050)\n"
+    "  --to ADDRESS          send to this address (a subnet's broadcast, or a host)\n"
+    "  -I, --interface NAME|ADDRESS\n"
+    "                        send from this adapter, to its own subnet's broadcast\n"
+    "  --count N             send N datagrams per target (default 1)\n"
+    "  --interval MS         between repeats (default 1000)\n"
+    "  -v, --verbose         say on stderr what was sent\n";
+
+const char kProbeUsage[] =
+    "usage: tolvane-cli probe [OPTIONS] [CIDR]\n"
+    "Sweeps CIDR (inside the adapter's subnet), or the adapter's whole subnet.\n"
+    "  -I, --interface NAME|ADDRESS\n"
+    "                        the adapter (default: the one the window shows first)\n"
+    "  --json                one JSON object per host\n"
+    "  --csv                 CSV with a header line\n"
+    "  --save[=FILE]         also write the host file (default IP_MAC.DAT)\n";
+
+const char kListUsage[] =
+    "usage: tolvane-cli list [--json | --csv] [FILE]\n"
+    "Prints the records of the host file FILE (default IP_MAC.DAT), in file order.\n";
+
+const char kAdaptersUsage[] =
+    "usage: tolvane-cli adapters [--json | --csv]\n"
+    "Prints every local adapter: name, description, MAC, type, addresses and masks.\n";
+
+int UsageError(Output& out, std::string_view what, std::string_view usage) {
+  out.Message(what);
+  out.Raw(usage);
+  return kExitUsage;
+}
+
+int ShowHelp(Output& out, std::string_view usage) {
+  if (!usage.empty() && usage.back() == '\n') usage.remove_suffix(1);
+  out.Line(usage);
+  return out.Flush() || out.Closed() ? kExitDone : kExitRefused;
+}
+
+int SystemError(Output& out, std::string_view what, bool denied) {
+  out.Message(what);
+  return denied ? kExitNoPermission : kExitRefused;
+}
+
+bool SleepUnlessStopped(std::stop_token stop, long ms) {
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  std::unique_lock lock(mutex);
+  return !wake.wait_for(lock, stop, std::chrono::milliseconds(ms), [] { return false; });
+}
+
+}  // namespace cli

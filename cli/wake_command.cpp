@@ -1,0 +1,168 @@
+// tolvane-cli wake: the window's wake-up datagram for each target, a MAC
+// or an address looked up in the host file. Every target is resolved before
+// anything is sent, so a bad one sends nothing for any.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/cli.h"
+#include "cli/exit_status.h"
+#include "cli/usage.h"
+#include "discovery/adapter_source.h"
+#include "discovery/mac_parse.h"
+#include "discovery/mac_text.h"
+#include "hostlist/host_file.h"
+#include "platform/broadcast_choice.h"
+#include "platform/ipv4_text.h"
+#include "platform/udp_broadcast.h"
+#include "wake/wake_packet.h"
+
+namespace cli {
+namespace {
+
+const std::vector<OptionSpec> kWakeOptions = {
+    {"file", 0, OptionSpec::kRequired},     {"port", 0, OptionSpec::kRequired},
+    {"to", 0, OptionSpec::kRequired},       {"interface", 'I', OptionSpec::kRequired},
+    {"count", 0, OptionSpec::kRequired},    {"interval", 0, OptionSpec::kRequired},
+    {"verbose", 'v', OptionSpec::kNone},    {"help", 'h', OptionSpec::kNone},
+};
+
+// Where the datagrams go and through which adapter.
+struct Destination {
+  uint32_t to = platform::kLimitedBroadcast;
+  uint16_t port = wake::kWakePort;
+  std::optional<platform::BroadcastSource> via;
+  bool asTheWindowSends = true;  // the limited broadcast with its fallback adapter
+};
+
+// The targets' MACs, in order, or a message and a status.
+struct Targets {
+  std::vector<platform::MacAddress> macs;
+  std::string error;
+  int status = kExitDone;
+};
+
+Targets ResolveTargets(const std::vector<std::string>& operands, const std::string& file) {
+  Targets targets;
+  std::optional<std::vector<hostlist::HostEntry>> rows;  // read once, when an address needs it
+  for (const std::string& target : operands) {
+    if (auto mac = discovery::ParseMacSpelling(target)) {
+      targets.macs.push_back(*mac);
+      continue;
+    }
+    if (!platform::ParseDottedQuad(target)) {
+      targets.error = "'" + target + "' is neither a MAC nor an IPv4 address";
+      targets.status = kExitUsage;
+      return targets;
+    }
+    if (!rows) {
+      rows.emplace();
+      const hostlist::LoadResult read = hostlist::ReadHostFile(file, *rows);
+      if (!read.status.ok()) {
+        targets.error = "cannot read the host file " + file + " for " + target + ": " + read.status.reason();
+        targets.status = platform::IsAccessDenied(read.status) ? kExitNoPermission : kExitRefused;
+        return targets;
+      }
+    }
+    const hostlist::HostEntry* found = nullptr;
+    for (const hostlist::HostEntry& row : *rows)
+      if (row.address == target) {
+        found = &row;
+        break;
+      }
+    if (!found) {
+      targets.error = target + " is not in the host file " + file;
+      targets.status = kExitUsage;
+      return targets;
+    }
+    const std::optional<platform::MacAddress> mac = discovery::ParseMacSpelling(found->mac);
+    if (!mac) {
+      targets.error = "the host file " + file + " holds no valid MAC for " + target;
+      targets.status = kExitRefused;
+      return targets;
+    }
+    targets.macs.push_back(*mac);
+  }
+  return targets;
+}
+
+platform::Status Send(const platform::MacAddress& mac, const Destination& destination) {
+  const wake::WakePacket packet = wake::BuildWakePacket(mac);
+  if (destination.asTheWindowSends) return platform::SendUdpBroadcast(packet, destination.port);
+  return platform::SendUdpDatagram(packet, destination.to, destination.port,
+                                   destination.via ? &*destination.via : nullptr);
+}
+
+}  // namespace
+
+int RunWake(const std::vector<std::string>& args, const CliContext& context) {
+  Output out(context.console);
+  Arguments arguments;
+  std::string error;
+  if (!arguments.Parse(args, kWakeOptions, error)) return UsageError(out, error, kWakeUsage);
+  if (arguments.Has("help")) return ShowHelp(out, kWakeUsage);
+  if (arguments.Operands().empty()) return UsageError(out, "wake needs a TARGET", kWakeUsage);
+
+  Destination destination;
+  if (auto port = arguments.Value("port")) {
+    const auto number = ParseNumber(*port, 1, 65535);
+    if (!number) return UsageError(out, "--port wants a number from 1 to 65535, not '" + *port + "'", kWakeUsage);
+    destination.port = static_cast<uint16_t>(*number);
+  }
+  long count = 1;
+  if (auto value = arguments.Value("count")) {
+    const auto number = ParseNumber(*value, 1, 1000);
+    if (!number) return UsageError(out, "--count wants a number from 1 to 1000, not '" + *value + "'", kWakeUsage);
+    count = *number;
+  }
+  long interval = 1000;
+  if (auto value = arguments.Value("interval")) {
+    const auto number = ParseNumber(*value, 0, 3600000);
+    if (!number) return UsageError(out, "--interval wants milliseconds from 0 to 3600000, not '" + *value + "'",
+                                   kWakeUsage);
+    interval = *number;
+  }
+  if (auto to = arguments.Value("to")) {
+    const auto address = platform::ParseDottedQuad(*to);
+    if (!address) return UsageError(out, "--to wants an IPv4 address, not '" + *to + "'", kWakeUsage);
+    destination.to = *address;
+    destination.asTheWindowSends = false;
+  }
+  if (auto name = arguments.Value("interface")) {
+    platform::AdapterList adapters;
+    if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
+      return SystemError(out, "cannot read the adapter list: " + read.ToString(), platform::IsAccessDenied(read));
+    destination.via = platform::FindBroadcastSource(adapters, *name);
+    if (!destination.via)
+      return UsageError(out, "no adapter '" + *name + "' that is up, can broadcast and has an IPv4 address",
+                        kWakeUsage);
+    if (!arguments.Has("to")) destination.to = destination.via->SubnetBroadcast();
+    destination.asTheWindowSends = false;
+  }
+
+  const std::string file = arguments.Value("file").value_or(hostlist::kHostFileName);
+  const Targets targets = ResolveTargets(arguments.Operands(), file);
+  if (targets.status == kExitUsage) return UsageError(out, targets.error, kWakeUsage);
+  if (targets.status != kExitDone) {
+    out.Message(targets.error);
+    return targets.status;
+  }
+
+  for (long round = 0; round < count; ++round) {
+    if (round > 0 && !SleepUnlessStopped(context.interrupt, interval)) return kExitInterrupted;
+    for (const platform::MacAddress& mac : targets.macs) {
+      const platform::Status sent = Send(mac, destination);
+      if (!sent.ok())
+        return SystemError(out, "wake-up for " + discovery::FormatMacText(mac) + " not sent: " + sent.ToString(),
+                           platform::IsAccessDenied(sent));
+      if (arguments.Has("verbose"))
+        out.Message("wake-up for " + discovery::FormatMacText(mac) + " sent to " +
+                    platform::DottedQuadText(destination.to) + " port " + std::to_string(destination.port));
+    }
+  }
+  return kExitDone;
+}
+
+}  // namespace cli

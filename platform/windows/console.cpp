@@ -1,0 +1,52 @@
+// The standard streams on Windows (platform/console.h): wide text to a
+// console, UTF-8 bytes to anything else.
+
+#include "platform/console.h"
+
+#include <string>
+
+#include "platform/windows/win_support.h"
+
+namespace platform {
+namespace {
+
+HANDLE Handle(Stream stream) { return GetStdHandle(stream == Stream::kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+}  // namespace
+
+void PrepareConsole() {}
+
+WriteResult WriteStream(Stream stream, std::string_view utf8) {
+  const HANDLE handle = Handle(stream);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return WriteResult::kFailed;
+  if (IsConsole(handle)) {
+    std::wstring wide = win::Utf8ToWide(utf8);
+    std::wstring_view left = wide;
+    while (!left.empty()) {
+      DWORD written = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(left.size(), 16 * 1024));
+      if (!WriteConsoleW(handle, left.data(), chunk, &written, nullptr) || written == 0) return WriteResult::kFailed;
+      left.remove_prefix(written);
+    }
+    return WriteResult::kWritten;
+  }
+  while (!utf8.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(utf8.size(), 1 << 20));
+    if (!WriteFile(handle, utf8.data(), chunk, &written, nullptr)) {
+      const DWORD error = GetLastError();
+      return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ? WriteResult::kClosed : WriteResult::kFailed;
+    }
+    utf8.remove_prefix(written);
+  }
+  return WriteResult::kWritten;
+}
+
+bool IsTerminal(Stream stream) { return IsConsole(Handle(stream)); }
+
+}  // namespace platform

@@ -1,0 +1,168 @@
+// The command line's answers to what a user types, in-process on both
+// systems: exit status, the first line of stderr, and stdout where it
+// matters. Every case ends before anything could be sent or swept, so
+// nothing here touches a network; the adapter list is a made-up one.
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli.h"
+#include "discovery/adapter_source.h"
+#include "hostlist/host_record.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StringConsole final : public cli::Console {
+ public:
+  platform::WriteResult Write(platform::Stream stream, std::string_view utf8) override {
+    (stream == platform::Stream::kOut ? out : err).append(utf8);
+    return platform::WriteResult::kWritten;
+  }
+  bool IsTerminal(platform::Stream) const override { return false; }
+
+  std::string FirstErrLine() const { return err.substr(0, err.find('\n')); }
+
+  std::string out, err;
+};
+
+class CliArgumentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("tolvane-cli-test-" + std::to_string(std::random_device{}()));
+    fs::create_directories(m_dir);
+    std::ofstream file(HostFile(), std::ios::binary);
+    for (const auto& [address, mac] : {std::pair{"198.18.0.9", "02-00-C6-12-00-09"},
+                                       std::pair{"198.18.0.7", "not a MAC"}}) {
+      const hostlist::HostRecord record = hostlist::EncodeHostRecord(address, mac);
+      file.write(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+    m_previous = discovery::SetAdapterSource([](platform::AdapterList& out) {
+      platform::AdapterInfo adapter;
+      adapter.name = "fake0";
+      adapter.description = "Made-up adapter, 网卡0";
+      adapter.mac = {0x02, 0x00, 0xC6, 0x12, 0x00, 0x80};
+      adapter.type = platform::kAdapterEthernet;
+      adapter.addresses = {{"198.18.0.128", "255.255.255.0"}, {"198.19.1.1", "255.255.0.0"}};
+      adapter.up = adapter.broadcast = true;
+      adapter.index = 7;
+      platform::AdapterInfo down = adapter;
+      down.name = "fake1";
+      down.addresses = {{"0.0.0.0", "0.0.0.0"}};
+      out = {adapter, down};
+      return platform::Status();
+    });
+  }
+  void TearDown() override {
+    discovery::SetAdapterSource(m_previous);
+    fs::remove_all(m_dir);
+  }
+
+  std::string HostFile() const { return (m_dir / "hosts.dat").string(); }
+  std::string Missing() const { return (m_dir / "missing.dat").string(); }
+
+  int Run(const std::vector<std::string>& args) {
+    std::stop_source never;
+    return cli::RunCli(args, {m_console, never.get_token(), "/opt/tolvane-cli", ""});
+  }
+
+  StringConsole m_console;
+  fs::path m_dir;
+  discovery::AdapterSource m_previous;
+};
+
+TEST_F(CliArgumentsTest, StatusAndFirstMessageLine) {
+  const std::string hosts = HostFile();
+  const std::string missing = Missing();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string firstErrLine;  // "" when stderr stays empty
+  } cases[] = {
+      {{}, 3, "tolvane-cli: no command given"},
+      {{"frobnicate"}, 3, "tolvane-cli: unknown command 'frobnicate'"},
+      {{"wake"}, 3, "tolvane-cli: wake needs a TARGET"},
+      {{"wake", "00:11:22:33:44:5G"}, 3, "tolvane-cli: '00:11:22:33:44:5G' is neither a MAC nor an IPv4 address"},
+      {{"wake", "00:11:22:33:44"}, 3, "tolvane-cli: '00:11:22:33:44' is neither a MAC nor an IPv4 address"},
+      {{"wake", "00:11:22:33:44:55", "bogus"}, 3, "tolvane-cli: 'bogus' is neither a MAC nor an IPv4 address"},
+      {{"wake", "--file", missing, "198.18.0.9"}, 1, "tolvane-cli: cannot read the host file " + missing + " for 198.18.0.9: "},
+      {{"wake", "--file", hosts, "198.18.0.99"}, 3, "tolvane-cli: 198.18.0.99 is not in the host file " + hosts},
+      {{"wake", "--file", hosts, "198.18.0.7"}, 1, "tolvane-cli: the host file " + hosts + " holds no valid MAC for 198.18.0.7"},
+      {{"wake", "--bogus", "00:11:22:33:44:55"}, 3, "tolvane-cli: unknown option '--bogus'"},
+      {{"wake", "00:11:22:33:44:55", "--port"}, 3, "tolvane-cli: option '--port' needs a value"},
+      {{"wake", "-I"}, 3, "tolvane-cli: option '-I' needs a value"},
+      {{"wake", "--port", "0", "00:11:22:33:44:55"}, 3, "tolvane-cli: --port wants a number from 1 to 65535, not '0'"},
+      {{"wake", "--count=x", "00:11:22:33:44:55"}, 3, "tolvane-cli: --count wants a number from 1 to 1000, not 'x'"},
+      {{"wake", "--to", "198.18.0.256", "00:11:22:33:44:55"}, 3, "tolvane-cli: --to wants an IPv4 address, not '198.18.0.256'"},
+      {{"wake", "-I", "fake1", "00:11:22:33:44:55"}, 3, "tolvane-cli: no adapter 'fake1' that is up, can broadcast and has an IPv4 address"},
+      {{"wake", "--verbose=yes", "00:11:22:33:44:55"}, 3, "tolvane-cli: option '--verbose' takes no value"},
+      {{"probe", "198.18.0.0/33"}, 3, "tolvane-cli: '198.18.0.0/33' is no CIDR such as 198.18.0.0/24"},
+      {{"probe", "198.18.0.0"}, 3, "tolvane-cli: '198.18.0.0' is no CIDR such as 198.18.0.0/24"},
+      {{"probe", "198.18.5.0/24"}, 3, "tolvane-cli: 198.18.5.0/24 is not inside the subnet 198.18.0.0/24 of adapter 'fake0'"},
+      {{"probe", "198.18.0.0/23"}, 3, "tolvane-cli: 198.18.0.0/23 is not inside the subnet 198.18.0.0/24 of adapter 'fake0'"},
+      {{"probe", "-I", "198.19.1.1", "198.18.0.0/24"}, 3, "tolvane-cli: 198.18.0.0/24 is not inside the subnet 198.19.0.0/16 of adapter 'fake0'"},
+      {{"probe", "-I", "eth9"}, 3, "tolvane-cli: no adapter 'eth9'"},
+      {{"probe", "-I", "fake1"}, 1, "tolvane-cli: adapter 'fake1' has no IPv4 address to sweep from; name another with -I"},
+      {{"probe", "--json", "--csv"}, 3, "tolvane-cli: --json and --csv exclude each other"},
+      {{"probe", "a/24", "b/24"}, 3, "tolvane-cli: probe takes one CIDR at most"},
+      {{"list", missing}, 1, "tolvane-cli: cannot read the host file " + missing + ": "},
+      {{"list", hosts, hosts}, 3, "tolvane-cli: list takes one FILE at most"},
+      {{"list", "--save", hosts}, 3, "tolvane-cli: unknown option '--save'"},
+      {{"adapters", "extra"}, 3, "tolvane-cli: adapters takes no operand"},
+      {{"list", hosts}, 0, ""},
+      {{"--version"}, 0, ""},
+      {{"wake", "--help"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    m_console.out.clear();
+    m_console.err.clear();
+    std::string joined;
+    for (const std::string& arg : c.args) joined += " " + arg;
+    EXPECT_EQ(Run(c.args), c.status) << "tolvane-cli" << joined;
+    // The system's reason after the colon differs between systems.
+    EXPECT_EQ(m_console.FirstErrLine().substr(0, c.firstErrLine.size()), c.firstErrLine) << "tolvane-cli" << joined;
+    if (c.firstErrLine.empty()) EXPECT_EQ(m_console.err, "") << "tolvane-cli" << joined;
+    if (c.status == 3) EXPECT_NE(m_console.err.find("\nusage: tolvane-cli"), std::string::npos) << joined;
+  }
+  EXPECT_FALSE(fs::exists(missing)) << "reading a host file never creates one";
+}
+
+TEST_F(CliArgumentsTest, ListingsInEachFormat) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"list", HostFile()}, "198.18.0.9\t02-00-C6-12-00-09\n198.18.0.7\tnot a MAC\n"},
+      {{"list", "--csv", HostFile()}, "address,mac\n198.18.0.9,02-00-C6-12-00-09\n198.18.0.7,not a MAC\n"},
+      {{"list", "--json", HostFile()},
+       "{\"address\":\"198.18.0.9\",\"mac\":\"02-00-C6-12-00-09\"}\n{\"address\":\"198.18.0.7\",\"mac\":\"not a MAC\"}\n"},
+      {{"adapters"},
+       "fake0\tMade-up adapter, 网卡0\t02-00-C6-12-00-80\tethernet\t198.18.0.128\t255.255.255.0\n"
+       "fake0\tMade-up adapter, 网卡0\t02-00-C6-12-00-80\tethernet\t198.19.1.1\t255.255.0.0\n"
+       "fake1\tMade-up adapter, 网卡0\t02-00-C6-12-00-80\tethernet\t0.0.0.0\t0.0.0.0\n"},
+      {{"adapters", "--csv"},
+       "name,description,mac,type,address,mask\n"
+       "fake0,\"Made-up adapter, 网卡0\",02-00-C6-12-00-80,ethernet,198.18.0.128,255.255.255.0\n"
+       "fake0,\"Made-up adapter, 网卡0\",02-00-C6-12-00-80,ethernet,198.19.1.1,255.255.0.0\n"
+       "fake1,\"Made-up adapter, 网卡0\",02-00-C6-12-00-80,ethernet,0.0.0.0,0.0.0.0\n"},
+      {{"adapters", "--json"},
+       "{\"name\":\"fake0\",\"description\":\"Made-up adapter, 网卡0\",\"mac\":\"02-00-C6-12-00-80\",\"type\":\"ethernet\","
+       "\"addresses\":[{\"address\":\"198.18.0.128\",\"mask\":\"255.255.255.0\"},"
+       "{\"address\":\"198.19.1.1\",\"mask\":\"255.255.0.0\"}]}\n"
+       "{\"name\":\"fake1\",\"description\":\"Made-up adapter, 网卡0\",\"mac\":\"02-00-C6-12-00-80\",\"type\":\"ethernet\","
+       "\"addresses\":[{\"address\":\"0.0.0.0\",\"mask\":\"0.0.0.0\"}]}\n"},
+  };
+  for (const auto& c : cases) {
+    m_console.out.clear();
+    EXPECT_EQ(Run(c.args), 0) << c.args[0];
+    EXPECT_EQ(m_console.out, c.out);
+  }
+}
+
+}  // namespace
