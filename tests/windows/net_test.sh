@@ -9,13 +9,13 @@
 # Wine runs under zh_CN.UTF-8, so its ANSI code page is 936 as on a Chinese
 # Windows; where the system has no such locale, one is built for this run.
 # Root only; 77 means skipped.
-#   net_test.sh TESTLAN EXE PREFIX
+#   net_test.sh TESTLAN EXE PREFIX CLI
 set -euo pipefail
 scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 source "$scripts/wine-in-netns.sh"
 source "$(dirname "$0")/../common/e2e_lib.sh"
 fail() { echo "$*"; exit 1; }
-testlan=$1 exe=$2 prefix=$3
+testlan=$1 exe=$2 prefix=$3 cli=$4
 [ "$(id -u)" -eq 0 ] || { echo "needs root to make the test LAN"; exit 77; }
 [ -f "$prefix/system.reg" ] || { echo "no Wine prefix at $prefix (scripts/test-windows makes it)"; exit 77; }
 
@@ -50,18 +50,51 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
     { echo "cannot build the zh_CN.UTF-8 locale (package locales)"; exit 1; }
   wine_env+=(LOCPATH="$work/locale")
 fi
-start_wake_capture "$testlan" "$lan" "$work/wake.pcap"
+start_capture "$testlan" "$lan" "$work/wake.pcap" udp
 
 rc=0
 wine_netns_start "$work/prefix" "$testlan" exec "$lan"
 in_wine env TOLVANE_HOSTS="$("$testlan" hosts "$lan")" wine "$exe" || rc=$?
+
+# The command line, from the work folder, where its host file goes.
+cd "$work"
+scanner=$("$testlan" exec "$lan" ip -4 -o addr show lan0 | awk '{ split($4, a, "/"); print a[1] }')
+expect() {  # expect STATUS DESCRIPTION CMD...: runs CMD, fails the test on another status
+  local want=$1 what=$2 got=0
+  shift 2
+  "$@" || got=$?
+  [ "$got" = "$want" ] || { echo "FAIL: $what: status $got, expected $want"; rc=1; }
+}
+expect 0 "wake by MAC" in_wine wine "$cli" wake 02:00:C6:12:00:01
+expect 0 "wake from the LAN adapter to port 9" in_wine wine "$cli" wake -I "$scanner" --port 9 02-00-C6-12-00-02
+expect 3 "wake of an unknown target" in_wine wine "$cli" wake 02:00:C6:12:00:03 no-such-host
+expect 0 "probe" in_wine wine "$cli" probe -I "$scanner" --save=hosts.dat >probe.txt 2>probe.err
+[ "$(grep -c $'\t02-00-C6-12-' probe.txt)" = 7 ] || { echo "FAIL: probe listed:"; cat probe.txt probe.err; rc=1; }
+grep -q "sweeping through the neighbour table" probe.err || { echo "FAIL: the fallback was not said"; rc=1; }
+expect 0 "list" in_wine wine "$cli" list --csv hosts.dat >list.txt
+[ "$(grep -c ',02-00-C6-12-' list.txt)" = 7 ] || { echo "FAIL: list gave:"; cat list.txt; rc=1; }
+expect 0 "adapters to a file" in_wine wine "$cli" adapters >adapters.txt
+grep -q "$chinese" adapters.txt || { echo "FAIL: $chinese not in the adapters written to a file:"; cat adapters.txt; rc=1; }
+# A pseudo-terminal makes Wine's standard output a console: wide text there.
+expect 0 "adapters to a console" in_wine script -qec "wine '$cli' adapters" console.txt >/dev/null
+grep -q "$chinese" console.txt || { echo "FAIL: $chinese not on the console:"; cat -v console.txt; rc=1; }
 wine_netns_stop
 
 finish_capture "$work/wake.pcap" "$capture_pid"
 capture_pid=""
-count=$(tcpdump -n -r "$work/wake.pcap" 2>/dev/null | grep -c "255.255.255.255.5050" || true)
-if [ "$count" != 1 ]; then
-  echo "expected one wake-up datagram on the LAN, saw $count"
+datagrams=$(tcpdump -n -r "$work/wake.pcap" 2>/dev/null)
+# The platform's own test sends a payload of its own; the command line's is 108 bytes.
+count=$(grep -c "> 255.255.255.255.5050: UDP" <<<"$datagrams" || true)
+ours=$(grep -c "> 255.255.255.255.5050: UDP, length 108" <<<"$datagrams" || true)
+if [ "$count" != 2 ] || [ "$ours" != 1 ]; then
+  echo "expected two datagrams to 255.255.255.255 port 5050, one of 108 bytes; saw:"
+  echo "$datagrams"
+  rc=1
+fi
+directed=$(grep -c "^.* IP $scanner\.[0-9]* > 198.18.0.255.9: UDP, length 108" <<<"$datagrams" || true)
+if [ "$directed" != 1 ]; then
+  echo "expected one wake-up datagram from $scanner to 198.18.0.255 port 9, saw $directed:"
+  echo "$datagrams"
   rc=1
 fi
 exit $rc
