@@ -7,6 +7,16 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS tolvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compilers' version notes
+# in .comment, as Debian's own packaging does; lintian names the section
+# otherwise. Before the capability below, which a rewrite of the file loses.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tolvane\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+")
 install(FILES res/tolvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES res/icon128_16.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps
         RENAME tolvane.png)
@@ -15,6 +25,9 @@ install(FILES res/icon128_32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hico
 install(FILES res/icon128.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME tolvane.svg)
 include(cmake/debian_docs.cmake)
+# lintian's overrides, each with its reason (cmake/debian/lintian-overrides).
+install(FILES cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME tolvane)
 
 # A staged install (DESTDIR, CPack) cannot carry file capabilities into a
 # package; the package's post-install step grants it instead.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the .deb, checks it with lintian (no error), installs it on this
-# machine, checks that the binary is stripped and got CAP_NET_RAW, that the
-# licence, changelog and manual page are where Debian looks for them, that
-# the installed desktop entry validates, and that the installed program
-# starts and shows its window under Xvfb, then removes the package again.
+# Builds the .deb, checks it with lintian (no error, warning or info tag),
+# installs it on this machine, checks that the binary is stripped and got
+# CAP_NET_RAW, that the licence, changelog and manual page are where Debian
+# looks for them, that the installed desktop entry validates, and that the
+# installed program starts and shows its window under Xvfb, then removes the
+# package again.
 # Needs root.
 #   deb_test.sh BUILD_DIR
 set -euo pipefail
@@ -27,9 +28,11 @@ trap cleanup EXIT
 (cd "$build" && cpack -G DEB -B "$work" >/dev/null)
 deb=$(ls "$work"/tolvane_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "FAIL: Depends lacks the Qt 6 runtime"; exit 1; }
-# A distribution takes no package with lintian errors; warnings are shown.
+# No lintian error, warning or information tag: each is fixed, or
+# overridden with its reason in cmake/debian/lintian-overrides.
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" || { echo "FAIL: lintian reports errors"; exit 1; }
+  lintian --display-info --fail-on error,warning,info "$deb" ||
+    { echo "FAIL: lintian reports the tags above"; exit 1; }
 else
   echo "lintian not installed (scripts/bootstrap --test installs it): not checked"
 fi
@@ -73,4 +76,4 @@ kill -0 "$app_pid" 2>/dev/null && app_failed "Escape did not close the window"
 wait "$app_pid" && rc=0 || rc=$?
 app_pid=""
 [ "$rc" -eq 0 ] || app_failed "exit status $rc"
-echo "deb test passed: no lintian error, installed, stripped, capability granted, documented, desktop entry valid, window shown, exit 0, package removed"
+echo "deb test passed: no lintian tag, installed, stripped, capability granted, documented, desktop entry valid, window shown, exit 0, package removed"
