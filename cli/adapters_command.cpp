@@ -3,6 +3,7 @@
 // per adapter with its addresses in an array.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,7 @@
 namespace cli {
 namespace {
 
-const std::vector<OptionSpec> kAdaptersOptions = {
-    {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}, {"help", 'h', OptionSpec::kNone}};
+const std::vector<OptionSpec> kAdaptersOptions = {{"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}};
 
 std::string TypeName(uint32_t type) {
   switch (type) {
@@ -54,13 +54,11 @@ Fields AdapterFields(const platform::AdapterInfo& adapter) {
 int RunAdapters(const std::vector<std::string>& args, const CliContext& context) {
   Output out(context.console);
   Arguments arguments;
-  std::string error;
-  if (!arguments.Parse(args, kAdaptersOptions, error)) return UsageError(out, error, kAdaptersUsage);
-  if (arguments.Has("help")) return ShowHelp(out, kAdaptersUsage);
-  if (arguments.Has("json") && arguments.Has("csv"))
-    return UsageError(out, "--json and --csv exclude each other", kAdaptersUsage);
+  if (auto end = ParseCommandLine(out, args, kAdaptersOptions, kAdaptersUsage, arguments)) return *end;
+  const std::optional<Format> optionalFormat = FormatOption(out, arguments, kAdaptersUsage);
+  if (!optionalFormat) return kExitUsage;
+  const Format format = *optionalFormat;
   if (!arguments.Operands().empty()) return UsageError(out, "adapters takes no operand", kAdaptersUsage);
-  const Format format = arguments.Has("json") ? Format::kJson : arguments.Has("csv") ? Format::kCsv : Format::kText;
 
   platform::AdapterList adapters;
   if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
@@ -87,12 +85,7 @@ int RunAdapters(const std::vector<std::string>& args, const CliContext& context)
       out.Line(RecordLine(format, fields));
     }
   }
-  out.Flush();
-  if (out.Failed()) {
-    out.Message("cannot write the adapter list");
-    return kExitRefused;
-  }
-  return kExitDone;
+  return FinishListing(out, "the adapter list");
 }
 
 }  // namespace cli

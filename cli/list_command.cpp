@@ -1,6 +1,7 @@
 // tolvane-cli list: a host file's records in file order. The file is read,
 // never created: a missing one is an error here, not an empty list.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,20 +15,17 @@
 namespace cli {
 namespace {
 
-const std::vector<OptionSpec> kListOptions = {
-    {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}, {"help", 'h', OptionSpec::kNone}};
+const std::vector<OptionSpec> kListOptions = {{"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}};
 
 }  // namespace
 
 int RunList(const std::vector<std::string>& args, const CliContext& context) {
   Output out(context.console);
   Arguments arguments;
-  std::string error;
-  if (!arguments.Parse(args, kListOptions, error)) return UsageError(out, error, kListUsage);
-  if (arguments.Has("help")) return ShowHelp(out, kListUsage);
-  if (arguments.Has("json") && arguments.Has("csv")) return UsageError(out, "--json and --csv exclude each other", kListUsage);
+  if (auto end = ParseCommandLine(out, args, kListOptions, kListUsage, arguments)) return *end;
+  const std::optional<Format> format = FormatOption(out, arguments, kListUsage);
+  if (!format) return kExitUsage;
   if (arguments.Operands().size() > 1) return UsageError(out, "list takes one FILE at most", kListUsage);
-  const Format format = arguments.Has("json") ? Format::kJson : arguments.Has("csv") ? Format::kCsv : Format::kText;
   const std::string file = arguments.Operands().empty() ? hostlist::kHostFileName : arguments.Operands()[0];
 
   std::vector<hostlist::HostEntry> rows;
@@ -39,17 +37,12 @@ int RunList(const std::vector<std::string>& args, const CliContext& context) {
   if (!read.status.ok())
     return SystemError(out, "cannot read the host file " + file + ": " + read.status.reason(),
                        platform::IsAccessDenied(read.status));
-  if (const std::string header = HostHeaderLine(format); !header.empty()) out.Line(header);
+  if (const std::string header = HostHeaderLine(*format); !header.empty()) out.Line(header);
   for (const hostlist::HostEntry& row : rows) {
-    out.Line(HostRowLine(format, row));
+    out.Line(HostRowLine(*format, row));
     if (out.Closed() || out.Failed()) break;
   }
-  out.Flush();
-  if (out.Failed()) {
-    out.Message("cannot write the records");
-    return kExitRefused;
-  }
-  return kExitDone;
+  return FinishListing(out, "the records");
 }
 
 }  // namespace cli

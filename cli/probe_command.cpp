@@ -30,7 +30,7 @@ namespace {
 
 const std::vector<OptionSpec> kProbeOptions = {
     {"interface", 'I', OptionSpec::kRequired}, {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone},
-    {"save", 0, OptionSpec::kOptional},        {"help", 'h', OptionSpec::kNone},
+    {"save", 0, OptionSpec::kOptional},
 };
 
 const char* EngineName(platform::ArpEngine engine) {
@@ -135,12 +135,11 @@ class ProgressLine {
 int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   Output out(context.console);
   Arguments arguments;
-  std::string error;
-  if (!arguments.Parse(args, kProbeOptions, error)) return UsageError(out, error, kProbeUsage);
-  if (arguments.Has("help")) return ShowHelp(out, kProbeUsage);
-  if (arguments.Has("json") && arguments.Has("csv")) return UsageError(out, "--json and --csv exclude each other", kProbeUsage);
+  if (auto end = ParseCommandLine(out, args, kProbeOptions, kProbeUsage, arguments)) return *end;
+  const std::optional<Format> optionalFormat = FormatOption(out, arguments, kProbeUsage);
+  if (!optionalFormat) return kExitUsage;
+  const Format format = *optionalFormat;
   if (arguments.Operands().size() > 1) return UsageError(out, "probe takes one CIDR at most", kProbeUsage);
-  const Format format = arguments.Has("json") ? Format::kJson : arguments.Has("csv") ? Format::kCsv : Format::kText;
   std::optional<std::pair<uint32_t, uint32_t>> cidr;
   if (!arguments.Operands().empty()) {
     cidr = ParseCidr(arguments.Operands()[0]);
@@ -163,7 +162,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     }
   }
   if (chosen.address == 0 || chosen.mask == 0) {
-    out.Message("adapter '" + chosen.adapter->name + "' has no IPv4 address to sweep from; name another with -I");
+    out.Message("adapter '" + chosen.adapter->name + "' has no IPv4 address to sweep from; choose an adapter with -I");
     return kExitRefused;
   }
   uint32_t address = chosen.address, mask = chosen.mask;

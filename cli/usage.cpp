@@ -62,6 +62,30 @@ int ShowHelp(Output& out, std::string_view usage) {
   return out.Flush() || out.Closed() ? kExitDone : kExitRefused;
 }
 
+std::optional<int> ParseCommandLine(Output& out, const std::vector<std::string>& args,
+                                    std::vector<OptionSpec> specs, std::string_view usage, Arguments& arguments) {
+  specs.push_back({"help", 'h', OptionSpec::kNone});
+  std::string error;
+  if (!arguments.Parse(args, specs, error)) return UsageError(out, error, usage);
+  if (arguments.Has("help")) return ShowHelp(out, usage);
+  return std::nullopt;
+}
+
+std::optional<Format> FormatOption(Output& out, const Arguments& arguments, std::string_view usage) {
+  if (arguments.Has("json") && arguments.Has("csv")) {
+    UsageError(out, "--json and --csv exclude each other", usage);
+    return std::nullopt;
+  }
+  return arguments.Has("json") ? Format::kJson : arguments.Has("csv") ? Format::kCsv : Format::kText;
+}
+
+int FinishListing(Output& out, std::string_view what) {
+  out.Flush();
+  if (!out.Failed()) return kExitDone;
+  out.Message("cannot write " + std::string(what));
+  return kExitRefused;
+}
+
 int SystemError(Output& out, std::string_view what, bool denied) {
   out.Message(what);
   return denied ? kExitNoPermission : kExitRefused;

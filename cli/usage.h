@@ -5,7 +5,13 @@
 #include <stop_token>
 #include <string_view>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
 #include "cli/console_out.h"
+#include "cli/formats.h"
 
 namespace cli {
 
@@ -19,6 +25,20 @@ int UsageError(Output& out, std::string_view what, std::string_view usage);
 
 // The usage asked for with --help, on stdout; status 0.
 int ShowHelp(Output& out, std::string_view usage);
+
+// Parses a command's arguments (every command also takes -h and --help).
+// nullopt: go on; otherwise the status to end with, after a usage error or
+// the help.
+std::optional<int> ParseCommandLine(Output& out, const std::vector<std::string>& args,
+                                    std::vector<OptionSpec> specs, std::string_view usage, Arguments& arguments);
+
+// The listing format that --json or --csv asks for (text without either);
+// nullopt after the usage error for both, whose status is then 3.
+std::optional<Format> FormatOption(Output& out, const Arguments& arguments, std::string_view usage);
+
+// The end of a listing: what is kept is written; 1, with `what` said, when
+// stdout refused it (a closed pipe is no refusal).
+int FinishListing(Output& out, std::string_view what);
 
 // The failure of a send, a read or a write: 2 when it was for want of
 // permission, else 1, with `what` said on stderr.

@@ -26,7 +26,7 @@ const std::vector<OptionSpec> kWakeOptions = {
     {"file", 0, OptionSpec::kRequired},     {"port", 0, OptionSpec::kRequired},
     {"to", 0, OptionSpec::kRequired},       {"interface", 'I', OptionSpec::kRequired},
     {"count", 0, OptionSpec::kRequired},    {"interval", 0, OptionSpec::kRequired},
-    {"verbose", 'v', OptionSpec::kNone},    {"help", 'h', OptionSpec::kNone},
+    {"verbose", 'v', OptionSpec::kNone},
 };
 
 // Where the datagrams go and through which adapter.
@@ -100,9 +100,7 @@ platform::Status Send(const platform::MacAddress& mac, const Destination& destin
 int RunWake(const std::vector<std::string>& args, const CliContext& context) {
   Output out(context.console);
   Arguments arguments;
-  std::string error;
-  if (!arguments.Parse(args, kWakeOptions, error)) return UsageError(out, error, kWakeUsage);
-  if (arguments.Has("help")) return ShowHelp(out, kWakeUsage);
+  if (auto end = ParseCommandLine(out, args, kWakeOptions, kWakeUsage, arguments)) return *end;
   if (arguments.Operands().empty()) return UsageError(out, "wake needs a TARGET", kWakeUsage);
 
   Destination destination;

@@ -1,6 +1,6 @@
 # What Debian asks of a package beside the program: the manual page, the
 # licence as a machine-readable copyright file and the Debian changelog,
-# the last two in /usr/share/doc/tolvane. Sets TOLVANE_CONTACT (the
+# the last two in /usr/share/doc/PACKAGE. Sets TOLVANE_CONTACT (the
 # maintainer) and TOLVANE_DEB_REVISION for CPack.
 set(TOLVANE_CONTACT "The Tolvane developers <tolvane-dev@lists.tolvane.org>")
 
@@ -34,12 +34,19 @@ function(tolvane_gzip src name)
     COMMAND gzip -9nf ${debian_docs}/${name}
     DEPENDS ${CMAKE_SOURCE_DIR}/${src} VERBATIM)
 endfunction()
-tolvane_gzip(docs/tolvane.1 tolvane.1)
-tolvane_gzip(cmake/debian/changelog changelog.Debian)
-add_custom_target(tolvane_debian_docs DEPENDS ${debian_docs}/tolvane.1.gz ${debian_docs}/changelog.Debian.gz)
-# Whatever builds the program can install it.
-add_dependencies(tolvane tolvane_debian_docs)
-
-install(FILES ${debian_docs}/tolvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.Debian.gz
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvane)
+# The manual page, copyright and changelog of `program`'s package, as
+# install component `component`; whatever builds the program can install them.
+function(tolvane_debian_docs program component)
+  tolvane_gzip(docs/${program}.1 ${program}.1)
+  add_custom_command(OUTPUT ${debian_docs}/${program}/changelog.Debian.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${debian_docs}/${program}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/cmake/debian/changelog ${debian_docs}/${program}/changelog.Debian
+    COMMAND gzip -9nf ${debian_docs}/${program}/changelog.Debian
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog VERBATIM)
+  add_custom_target(${program}_debian_docs DEPENDS ${debian_docs}/${program}.1.gz
+                    ${debian_docs}/${program}/changelog.Debian.gz)
+  add_dependencies(${program} ${program}_debian_docs)
+  install(FILES ${debian_docs}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  install(FILES ${debian_docs}/copyright ${debian_docs}/${program}/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${program} COMPONENT ${component})
+endfunction()

@@ -1,5 +1,5 @@
-# The Windows release: Tolvane-<version>-win64.zip holding the program, its
-# licence and a short README.txt for someone who only wants the program.
+# The Windows release: Tolvane-<version>-win64.zip holding the program and
+# its command line tolvane-cli.exe, its licence and a short README.txt for someone who only wants the program.
 # Both text files are for Notepad: CRLF line ends (Notepad before Windows 10
 # 1809 shows LF-only text as one line), and README.txt in UTF-8 with a byte
 # order mark, without which older Notepads read its Chinese as the ANSI code
@@ -8,7 +8,7 @@ string(ASCII 239 187 191 TOLVANE_BOM)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/README.txt.in ${CMAKE_BINARY_DIR}/zip/README.txt
                @ONLY NEWLINE_STYLE CRLF)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/zip/LICENSE @ONLY NEWLINE_STYLE CRLF)
-install(TARGETS Tolvane RUNTIME DESTINATION .)
+install(TARGETS Tolvane tolvane-cli RUNTIME DESTINATION .)
 install(FILES ${CMAKE_BINARY_DIR}/zip/LICENSE ${CMAKE_BINARY_DIR}/zip/README.txt DESTINATION .)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 

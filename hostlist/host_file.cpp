@@ -22,22 +22,24 @@ void DecodeRecords(const std::string& bytes, std::vector<HostEntry>& rows) {
   }
 }
 
-}  // namespace
+using FileReader = platform::Status (*)(const std::filesystem::path&, std::string&, std::uint64_t, std::uint64_t&);
 
-LoadResult LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
+LoadResult LoadWith(FileReader read, const std::filesystem::path& path, std::vector<HostEntry>& rows) {
   std::string bytes;
   LoadResult result;
-  result.status = platform::ReadOrCreateFile(path, bytes, kMaxHostFileBytes, result.fileSize);
+  result.status = read(path, bytes, kMaxHostFileBytes, result.fileSize);
   DecodeRecords(bytes, rows);
   return result;
 }
 
+}  // namespace
+
+LoadResult LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
+  return LoadWith(platform::ReadOrCreateFile, path, rows);
+}
+
 LoadResult ReadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows) {
-  std::string bytes;
-  LoadResult result;
-  result.status = platform::ReadExistingFile(path, bytes, kMaxHostFileBytes, result.fileSize);
-  DecodeRecords(bytes, rows);
-  return result;
+  return LoadWith(platform::ReadExistingFile, path, rows);
 }
 
 platform::Status SaveHostFile(const std::filesystem::path& path, const std::vector<HostEntry>& rows) {

@@ -9,6 +9,15 @@ find_package(GTest)
 # The test LAN's delaying relay (scripts/testlan_relay.c) is C.
 enable_language(C)
 
+# Debian's hardening, as its own packages are built (lintian looks for it in
+# the packages): the dynamic relocations read-only and bound at start, and
+# fortified C library calls where the build optimises. Not beside the
+# sanitizers, which replace those calls themselves.
+if(NOT TOLVANE_ASAN AND NOT TOLVANE_TSAN)
+  add_link_options(-Wl,-z,relro,-z,now)
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+endif()
+
 # platform/ folders that implement the OS layer, in this order.
 set(TOLVANE_PLATFORM_DIRS posix linux)
 # The code page 936 converter: the C library's iconv (text/iconv/).

@@ -108,7 +108,7 @@ TEST_F(CliArgumentsTest, StatusAndFirstMessageLine) {
       {{"probe", "198.18.0.0/23"}, 3, "tolvane-cli: 198.18.0.0/23 is not inside the subnet 198.18.0.0/24 of adapter 'fake0'"},
       {{"probe", "-I", "198.19.1.1", "198.18.0.0/24"}, 3, "tolvane-cli: 198.18.0.0/24 is not inside the subnet 198.19.0.0/16 of adapter 'fake0'"},
       {{"probe", "-I", "eth9"}, 3, "tolvane-cli: no adapter 'eth9'"},
-      {{"probe", "-I", "fake1"}, 1, "tolvane-cli: adapter 'fake1' has no IPv4 address to sweep from; name another with -I"},
+      {{"probe", "-I", "fake1"}, 1, "tolvane-cli: adapter 'fake1' has no IPv4 address to sweep from; choose an adapter with -I"},
       {{"probe", "--json", "--csv"}, 3, "tolvane-cli: --json and --csv exclude each other"},
       {{"probe", "a/24", "b/24"}, 3, "tolvane-cli: probe takes one CIDR at most"},
       {{"list", missing}, 1, "tolvane-cli: cannot read the host file " + missing + ": "},
@@ -127,8 +127,12 @@ TEST_F(CliArgumentsTest, StatusAndFirstMessageLine) {
     EXPECT_EQ(Run(c.args), c.status) << "tolvane-cli" << joined;
     // The system's reason after the colon differs between systems.
     EXPECT_EQ(m_console.FirstErrLine().substr(0, c.firstErrLine.size()), c.firstErrLine) << "tolvane-cli" << joined;
-    if (c.firstErrLine.empty()) EXPECT_EQ(m_console.err, "") << "tolvane-cli" << joined;
-    if (c.status == 3) EXPECT_NE(m_console.err.find("\nusage: tolvane-cli"), std::string::npos) << joined;
+    if (c.firstErrLine.empty()) {
+      EXPECT_EQ(m_console.err, "") << "tolvane-cli" << joined;
+    }
+    if (c.status == 3) {
+      EXPECT_NE(m_console.err.find("\nusage: tolvane-cli"), std::string::npos) << joined;
+    }
   }
   EXPECT_FALSE(fs::exists(missing)) << "reading a host file never creates one";
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the .deb, checks it with lintian (no error, warning or info tag),
-# installs it on this machine, checks that the binary is stripped and got
-# CAP_NET_RAW, that the licence, changelog and manual page are where Debian
-# looks for them, that the installed desktop entry validates, and that the
-# installed program starts and shows its window under Xvfb, then removes the
-# package again.
+# Builds the two .debs (tolvane, tolvane-cli), checks them with lintian (no
+# error, warning or info tag), installs them on this machine, checks that
+# each binary is stripped and got CAP_NET_RAW, that the licence, changelog
+# and manual pages are where Debian looks for them, that the command line
+# has no toolkit in its dependencies or links, its completion and runs
+# without a display, that the installed desktop entry validates, and that
+# the installed program starts and shows its window under Xvfb, then
+# removes the packages again.
 # Needs root.
 #   deb_test.sh BUILD_DIR
 set -euo pipefail
@@ -20,23 +22,49 @@ work=$(mktemp -d)
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tolvane >/dev/null 2>&1 || true
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tolvane tolvane-cli >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 (cd "$build" && cpack -G DEB -B "$work" >/dev/null)
 deb=$(ls "$work"/tolvane_*.deb)
+cli_deb=$(ls "$work"/tolvane-cli_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "FAIL: Depends lacks the Qt 6 runtime"; exit 1; }
+# The command line runs where no display or toolkit is: nothing of Qt or X.
+if dpkg-deb -f "$cli_deb" Depends | grep -Eiq 'qt|libx|xcb|libgl'; then
+  echo "FAIL: tolvane-cli depends on a toolkit: $(dpkg-deb -f "$cli_deb" Depends)"; exit 1
+fi
 # No lintian error, warning or information tag: each is fixed, or
-# overridden with its reason in cmake/debian/lintian-overrides.
+# overridden with its reason in cmake/debian/lintian-overrides.in.
 if command -v lintian >/dev/null; then
-  lintian --display-info --fail-on error,warning,info "$deb" ||
+  lintian --display-info --fail-on error,warning,info "$deb" "$cli_deb" ||
     { echo "FAIL: lintian reports the tags above"; exit 1; }
 else
   echo "lintian not installed (scripts/bootstrap --test installs it): not checked"
 fi
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" "$cli_deb" >/dev/null
+
+for bin in /usr/bin/tolvane-cli; do
+  [[ "$(getcap "$bin")" == *cap_net_raw* ]] || { echo "FAIL: $bin lacks cap_net_raw"; exit 1; }
+  file -b "$bin" | grep -q ', stripped' || { echo "FAIL: $bin is not stripped"; exit 1; }
+done
+if ldd /usr/bin/tolvane-cli | grep -Eiq 'qt|libx|xcb|libgl'; then
+  echo "FAIL: tolvane-cli links a toolkit:"; ldd /usr/bin/tolvane-cli; exit 1
+fi
+man -w tolvane-cli >/dev/null || { echo "FAIL: man finds no page for tolvane-cli"; exit 1; }
+for f in /usr/share/doc/tolvane-cli/copyright /usr/share/doc/tolvane-cli/changelog.Debian.gz \
+         /usr/share/bash-completion/completions/tolvane-cli; do
+  [ -f "$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+done
+# The completion offers the commands and a command's options.
+words=$(bash -c 'source /usr/share/bash-completion/completions/tolvane-cli
+  COMP_WORDS=(tolvane-cli pro); COMP_CWORD=1; _tolvane_cli; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(tolvane-cli probe --j); COMP_CWORD=2; _tolvane_cli; echo "${COMPREPLY[*]}"')
+[ "$words" = $'probe\n--json' ] || { echo "FAIL: completion gave: $words"; exit 1; }
+# The installed command line runs without any display, and says its version.
+version=$(env -i PATH="$PATH" /usr/bin/tolvane-cli --version) || { echo "FAIL: tolvane-cli --version failed"; exit 1; }
+[ "$version" = "tolvane-cli $(dpkg-deb -f "$cli_deb" Version | cut -d- -f1)" ] || { echo "FAIL: version said: $version"; exit 1; }
 
 caps=$(getcap /usr/bin/tolvane)
 echo "getcap: $caps"
@@ -76,4 +104,4 @@ kill -0 "$app_pid" 2>/dev/null && app_failed "Escape did not close the window"
 wait "$app_pid" && rc=0 || rc=$?
 app_pid=""
 [ "$rc" -eq 0 ] || app_failed "exit status $rc"
-echo "deb test passed: no lintian tag, installed, stripped, capability granted, documented, desktop entry valid, window shown, exit 0, package removed"
+echo "deb test passed: both packages, no lintian tag, installed, stripped, capability granted, documented, desktop entry valid, window shown, exit 0, package removed"
