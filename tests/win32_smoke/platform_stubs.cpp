@@ -47,6 +47,11 @@ Status ReadOrCreateFile(const std::filesystem::path& /*path*/, std::string& /*by
   size = 0;
   return NoNetwork("ReadOrCreateFile");
 }
+Status ReadExistingFile(const std::filesystem::path& /*path*/, std::string& /*bytes*/, std::uint64_t /*maxBytes*/,
+                        std::uint64_t& size) {
+  size = 0;
+  return NoNetwork("ReadExistingFile");
+}
 Status ReplaceFileContents(const std::filesystem::path& /*path*/, std::string_view /*bytes*/) {
   return NoNetwork("ReplaceFileContents");
 }
