@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "platform/windows/win_support.h"
+#include "text/win32/utf16.h"
 
 namespace platform {
 namespace {
@@ -32,8 +33,8 @@ Status GetAdapters(AdapterList& out) {
   for (const IP_ADAPTER_INFO* adapter = list.First(); adapter; adapter = adapter->Next) {
     if (adapter->Type == MIB_IF_TYPE_LOOPBACK) continue;
     AdapterInfo info;
-    info.name = win::AnsiToUtf8(adapter->AdapterName);
-    info.description = win::AnsiToUtf8(adapter->Description);
+    info.name = NarrowUtf8(WideAnsi(adapter->AdapterName));
+    info.description = NarrowUtf8(WideAnsi(adapter->Description));
     std::copy_n(adapter->Address, std::min<size_t>(adapter->AddressLength, info.mac.size()), info.mac.begin());
     info.type = adapter->Type;
     for (const IP_ADDR_STRING* entry = &adapter->IpAddressList; entry; entry = entry->Next)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/windows/win_support.h"
+#include "text/win32/utf16.h"
 
 namespace platform {
 namespace {
@@ -25,7 +26,7 @@ WriteResult WriteStream(Stream stream, std::string_view utf8) {
   const HANDLE handle = Handle(stream);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return WriteResult::kFailed;
   if (IsConsole(handle)) {
-    std::wstring wide = win::Utf8ToWide(utf8);
+    std::wstring wide = WideUtf8(utf8);
     std::wstring_view left = wide;
     while (!left.empty()) {
       DWORD written = 0;

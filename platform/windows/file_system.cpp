@@ -17,6 +17,7 @@
 
 #include "platform/windows/owned_handles.h"
 #include "platform/windows/win_support.h"
+#include "text/win32/utf16.h"
 
 namespace platform {
 namespace {
@@ -28,7 +29,7 @@ using win::OwnedKernelHandle;
 
 // File names in a Status's call are UTF-8, whatever the ANSI code page holds.
 Status Failed(const char* call, const fs::path& path, DWORD code = GetLastError()) {
-  return win::Failure(std::string(call) + " " + win::WideToUtf8(path.wstring()), code);
+  return win::Failure(std::string(call) + " " + NarrowUtf8(path.wstring()), code);
 }
 
 class WindowsFile final : public OpenFile {
@@ -185,7 +186,7 @@ class WindowsFileSystem final : public FileSystem {
     const OwnedFind search(FindFirstFileW((dir / L"*").c_str(), &found));
     if (!search.valid()) return names;
     do {
-      names.push_back(win::WideToUtf8(found.cFileName));
+      names.push_back(NarrowUtf8(found.cFileName));
     } while (FindNextFileW(search.get(), &found));
     return names;
   }

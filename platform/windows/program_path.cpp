@@ -3,6 +3,7 @@
 #include "platform/program_path.h"
 
 #include "platform/windows/win_support.h"
+#include "text/win32/utf16.h"
 
 namespace platform {
 
@@ -13,7 +14,7 @@ std::string ProgramPath() {
     if (n == 0) return {};
     if (n < path.size()) {
       path.resize(n);
-      return win::WideToUtf8(path);
+      return NarrowUtf8(path);
     }
     path.resize(path.size() * 2);
   }

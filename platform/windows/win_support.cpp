@@ -1,5 +1,5 @@
-// Error texts, code page conversions, the adapter list buffer and Winsock
-// sessions for the Windows platform files (see win_support.h).
+// Error texts, the adapter list buffer and Winsock sessions for the Windows
+// platform files (see win_support.h).
 
 #include "platform/windows/win_support.h"
 
@@ -9,41 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace platform::win {
-
-namespace {
-
-std::string FromWide(UINT codePage, std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  const int bytes = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return {};
-  std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), length, out.data(), bytes, nullptr, nullptr);
-  return out;
-}
-
-std::wstring ToWide(UINT codePage, std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int length = static_cast<int>(bytes.size());
-  const int chars = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
-  if (chars <= 0) return {};
-  std::wstring wide(static_cast<size_t>(chars), L'\0');
-  MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), chars);
-  return wide;
-}
-
-}  // namespace
-
-std::string WideToAnsi(std::wstring_view wide) { return FromWide(CP_ACP, wide); }
-
-std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
-
-std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
-
-std::string AnsiToUtf8(std::string_view ansi) { return WideToUtf8(ToWide(CP_ACP, ansi)); }
-
-}  // namespace platform::win
+#include "text/win32/utf16.h"
 
 namespace platform {
 
@@ -65,7 +31,7 @@ Status Failure(std::string call, DWORD code) {
   // The system's texts end in a line break.
   while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
     wide.pop_back();
-  std::string reason = wide.empty() ? "error " + std::to_string(code) : WideToAnsi(wide);
+  std::string reason = wide.empty() ? "error " + std::to_string(code) : NarrowAnsi(wide);
   return Status::Failure(std::move(call), std::move(reason), static_cast<int>(code));
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // Small pieces every Windows platform file needs: the system's text for an
-// error code as a Status, text conversions from the ANSI code page and
-// UTF-16 to the encodings platform/ hands out, the adapter list as the IP
-// Helper API gives it, and a Winsock session that lives as long as one
-// operation.
+// error code as a Status, the adapter list as the IP Helper API gives it,
+// and a Winsock session that lives as long as one operation. The texts
+// platform/ hands out are converted by text/win32/utf16.h.
 
 #include <winsock2.h>
 #include <windows.h>
@@ -23,15 +22,6 @@ namespace platform::win {
 // ANSI code page: the locale's encoding, as on Linux, which the window
 // converts to 936 (LocalToCp936).
 Status Failure(std::string call, DWORD code);
-
-// ANSI code page bytes (what the A functions return) as UTF-8, through
-// UTF-16. What the code page could not hold the system has already made '?'.
-std::string AnsiToUtf8(std::string_view ansi);
-// UTF-16 as ANSI code page bytes, or as UTF-8.
-std::string WideToAnsi(std::wstring_view wide);
-std::string WideToUtf8(std::wstring_view wide);
-// UTF-8 as UTF-16.
-std::wstring Utf8ToWide(std::string_view utf8);
 
 // GetAdaptersInfo's list, owned; First() is nullptr when there are none. Its
 // texts are the ANSI code page's; addresses are dotted ASCII.

@@ -1,13 +1,13 @@
 #!/bin/sh
 # Only the OS layers may include their system's own headers: Windows headers
 # (windows.h, winsock2.h, iphlpapi.h, ...) only under framework/win32/,
-# platform/windows/ and text/win32/, Linux-only headers (linux/*, sys/prctl.h, sys/xattr.h,
-# netlink, ...) only under platform/linux/. POSIX headers are not Linux's:
-# platform/posix/ and the tests use them freely. Lists every offending
-# include and fails when there is one.
+# platform/windows/ and text/win32/, Linux-only headers (linux/*,
+# sys/prctl.h, sys/xattr.h, netlink, ...) only under platform/linux/. POSIX
+# headers are not Linux's: platform/posix/ and the tests use them freely.
+# Lists every offending include and fails when there is one.
 #
 # Checked: the C and C++ sources of every folder that builds into the
-# program, the benchmark and the tests. Left out, being one system's by
+# two programs, the benchmark and the tests. Left out, being one system's by
 # nature:
 #   tests/windows/, tests/win32_smoke/  Windows programs run under Wine
 #   tests/linux/, tests/net/            Linux files, namespaces and sockets
@@ -20,7 +20,7 @@ cd "$root"
 includes() {
   grep -rnE --include='*.c' --include='*.cc' --include='*.cpp' --include='*.h' --include='*.hpp' \
     '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' \
-    app wake discovery hostlist platform text res framework bench tests
+    app cli wake discovery hostlist platform text res framework bench tests
 }
 
 windows_headers='[<"](win[a-z0-9_]*|ws2[a-z0-9_]*|mswsock|mstcpip|iphlpapi|iptypes|ipifcons|iprtrmib|ipmib|netioapi|aclapi|accctrl|sddl|psapi|tlhelp32|commctrl|commdlg|shellapi|shlobj|shlwapi|objbase|ole2|oleauto|combaseapi|uxtheme|dwmapi|mmsystem|ntstatus|ntdef|lmcons|userenv|versionhelpers|processthreadsapi|synchapi|fileapi|handleapi|errhandlingapi|heapapi|libloaderapi|sysinfoapi|tchar|richedit|setupapi|dbghelp|strsafe)\.h[>"]'

@@ -11,12 +11,14 @@
 
 namespace {
 
+struct Texts {
+  const char* utf8;
+  const char* bytes936;
+};
+
 // Texts both ways, with the bytes Windows' code page 936 has for them.
 TEST(Cp936, ConvertsBothWays) {
-  static const struct {
-    const char* utf8;
-    const char* bytes936;
-  } cases[] = {
+  static const Texts cases[] = {
       {"", ""},
       {"eth0 198.18.0.1\t~", "eth0 198.18.0.1\t~"},
       {"网卡0", "\xCD\xF8\xBF\xA8" "0"},
@@ -32,10 +34,7 @@ TEST(Cp936, ConvertsBothWays) {
 
 // One '?' for each character GBK lacks and for each byte of no character.
 TEST(Cp936, WhatGbkCannotHoldIsOneQuestionMarkEach) {
-  static const struct {
-    const char* utf8;
-    const char* bytes936;
-  } cases[] = {
+  static const Texts cases[] = {
       {"ñ0", "?0"},
       {"a\xF0\x9F\x98\x80" "0", "a?0"},  // U+1F600, beyond the BMP
       {"\xF0\x9F\x98\x80\xE2\x98\x83", "??"},
@@ -50,14 +49,11 @@ TEST(Cp936, WhatGbkCannotHoldIsOneQuestionMarkEach) {
 }
 
 TEST(Cp936, BytesOfNoGbkCharacterAreReplacementCharacters) {
-  static const struct {
-    const char* bytes936;
-    const char* utf8;
-  } cases[] = {
-      {"\x81", "\uFFFD"},  // a lead byte at the end
-      {"a\xCD", "a\uFFFD"},
-      {"\x81 b", "\uFFFD b"},  // a lead byte before a byte that cannot follow it
-      {"\xCD\xF8\x81\x7F\xBF\xA8", "网\uFFFD\x7F卡"},
+  static const Texts cases[] = {
+      {"\uFFFD", "\x81"},  // a lead byte at the end
+      {"a\uFFFD", "a\xCD"},
+      {"\uFFFD b", "\x81 b"},  // a lead byte before a byte that cannot follow it
+      {"网\uFFFD\x7F卡", "\xCD\xF8\x81\x7F\xBF\xA8"},
   };
   for (const auto& c : cases) EXPECT_EQ(Cp936ToUtf8(c.bytes936), c.utf8) << c.utf8;
 }

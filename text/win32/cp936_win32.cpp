@@ -35,14 +35,18 @@ std::wstring ToWide(UINT codePage, std::string_view bytes) {
 
 std::string FromWide(UINT codePage, std::wstring_view text) {
   if (text.empty() || text.size() > INT_MAX) return {};
-  // Only 936 is asked for its '?': UTF-8, which the ANSI code page may be
-  // too, takes no default character.
-  const char* fallback = codePage == 936 ? "?" : nullptr;
+  // 936 makes a '?' of what it lacks, not a look-alike from Windows'
+  // best-fit tables (Wine has none, so only Windows would differ). Only 936
+  // is asked: UTF-8, which the ANSI code page may be too, takes neither the
+  // flag nor a default character.
+  const bool cp936 = codePage == 936;
+  const DWORD flags = cp936 ? WC_NO_BEST_FIT_CHARS : 0;
+  const char* fallback = cp936 ? "?" : nullptr;
   const int size = static_cast<int>(text.size());
-  const int n = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, fallback, nullptr);
+  const int n = WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, fallback, nullptr);
   if (n <= 0) return {};
   std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), n, fallback, nullptr);
+  WideCharToMultiByte(codePage, flags, text.data(), size, bytes.data(), n, fallback, nullptr);
   return bytes;
 }
 
