@@ -100,6 +100,10 @@ class ArpIo {
 // use the kernel's neighbour resolution; the status says why.
 Status PrepareArp();
 
+// Drops every capability without opening anything, for a process that will
+// not sweep. Call before any other thread starts.
+Status DropPrivileges();
+
 // Only opens the raw socket, keeping the process's privileges (for tests that
 // still need them after the sweep engine is set up).
 Status OpenArpSocket();

@@ -90,6 +90,8 @@ Status PrepareArp() {
   return dropped;
 }
 
+Status DropPrivileges() { return DropCapabilities(); }
+
 ArpEngine CurrentArpEngine() {
   return g_rawSocket.load() >= 0 ? ArpEngine::kRawSocket : ArpEngine::kKernelNeighbour;
 }

@@ -30,6 +30,8 @@ Status PrepareArp() { return {}; }
 
 Status OpenArpSocket() { return {}; }
 
+Status DropPrivileges() { return {}; }
+
 void CloseArpSocket() {}
 
 ArpEngine CurrentArpEngine() {
