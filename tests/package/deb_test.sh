@@ -29,9 +29,13 @@ trap cleanup EXIT
 deb=$(ls "$work"/tolvane_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "FAIL: Depends lacks the Qt 6 runtime"; exit 1; }
 # No lintian error, warning or information tag: each is fixed, or
-# overridden with its reason in cmake/debian/lintian-overrides.
+# overridden with its reason in cmake/debian/lintian-overrides. Only the
+# hardening tags are left to the release: this package comes from the
+# development build, and scripts/package builds the .deb with Debian's
+# hardening flags (Debian 13's lintian names their absence).
 if command -v lintian >/dev/null; then
-  lintian --display-info --fail-on error,warning,info "$deb" ||
+  lintian --display-info --fail-on error,warning,info \
+    --suppress-tags hardening-no-bindnow,hardening-no-fortify-functions "$deb" ||
     { echo "FAIL: lintian reports the tags above"; exit 1; }
 else
   echo "lintian not installed (scripts/bootstrap --test installs it): not checked"
