@@ -36,7 +36,9 @@ if dpkg-deb -f "$cli_deb" Depends | grep -Eiq 'qt|libx|xcb|libgl'; then
   echo "FAIL: tolvane-cli depends on a toolkit: $(dpkg-deb -f "$cli_deb" Depends)"; exit 1
 fi
 # No lintian error, warning or information tag: each is fixed, or
-# overridden with its reason in cmake/debian/lintian-overrides.in.
+# overridden with its reason in cmake/debian/lintian-overrides.in. The
+# development build is hardened as the release is (cmake/platforms/linux.cmake),
+# so the hardening tags are checked here too.
 if command -v lintian >/dev/null; then
   lintian --display-info --fail-on error,warning,info "$deb" "$cli_deb" ||
     { echo "FAIL: lintian reports the tags above"; exit 1; }
