@@ -11,6 +11,7 @@ class SystemStreams final : public Console {
     return platform::WriteStream(stream, utf8);
   }
   bool IsTerminal(platform::Stream stream) const override { return platform::IsTerminal(stream); }
+  bool ReaderGone(platform::Stream stream) const override { return platform::StreamReaderGone(stream); }
 };
 
 // Large enough that listing a full /16 host file takes a few dozen writes.

@@ -16,6 +16,8 @@ class Console {
   virtual ~Console() = default;
   virtual platform::WriteResult Write(platform::Stream stream, std::string_view utf8) = 0;
   virtual bool IsTerminal(platform::Stream stream) const = 0;
+  // The reader of `stream` has gone, seen without writing.
+  virtual bool ReaderGone(platform::Stream stream) const = 0;
 };
 
 // The process's own streams.
@@ -36,6 +38,8 @@ class Output {
   // The reader went away (a closed pipe): nothing more is worth writing.
   bool Closed() const { return m_result == platform::WriteResult::kClosed; }
   bool Failed() const { return m_result == platform::WriteResult::kFailed; }
+  // The reader of stdout has gone, seen without writing (any thread may ask).
+  bool ReaderGone() const { return m_console.ReaderGone(platform::Stream::kOut); }
 
   // One message line on stderr, "tolvane-cli: " first.
   void Message(std::string_view utf8);

@@ -196,11 +196,24 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   PrintingListener listener(out, format, stop);
   ProgressLine progress(out, CidrText(address, mask), listener);
   if (out.ErrIsTerminal()) progress.Start();
+  // A reader that leaves between two answers ends the sweep then, not at
+  // the next answer's write.
+  std::atomic<bool> readerGone{false};
+  std::jthread watcher([&](std::stop_token done) {
+    while (SleepUnlessStopped(done, 100))
+      if (out.ReaderGone()) {
+        readerGone = true;
+        stop.request_stop();
+        return;
+      }
+  });
   const auto started = std::chrono::steady_clock::now();
   const discovery::SweepEnd end = out.Closed() ? discovery::SweepEnd::kStopped
                                                : discovery::SweepSubnet(request, listener, stop.get_token());
+  watcher.request_stop();
+  watcher.join();
   progress.Stop();
-  if (out.Closed()) return kExitDone;  // the reader has what it wanted
+  if (out.Closed() || readerGone) return kExitDone;  // the reader has what it wanted
   if (out.Failed()) {
     out.Message("cannot write the results");
     return kExitRefused;

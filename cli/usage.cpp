@@ -3,10 +3,10 @@
 #include "cli/usage.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <utility>
 
 #include "cli/exit_status.h"
+#include "discovery/stop_pause.h"
 
 namespace cli {
 
@@ -92,10 +92,7 @@ int SystemError(Output& out, std::string_view what, bool denied) {
 }
 
 bool SleepUnlessStopped(std::stop_token stop, long ms) {
-  std::mutex mutex;
-  std::condition_variable_any wake;
-  std::unique_lock lock(mutex);
-  return !wake.wait_for(lock, stop, std::chrono::milliseconds(ms), [] { return false; });
+  return discovery::PauseUnlessStopped(std::move(stop), std::chrono::milliseconds(ms));
 }
 
 }  // namespace cli

@@ -19,18 +19,11 @@
 
 #include "discovery/mac_text.h"
 #include "discovery/probe_state.h"
+#include "discovery/stop_pause.h"
 
 namespace discovery {
 
 namespace {
-
-// Sleeps `ms` milliseconds unless a stop is requested first; false when stopped.
-bool PauseUnlessStopped(std::stop_token stop, int ms) {
-  std::mutex mutex;
-  std::condition_variable_any wake;
-  std::unique_lock lock(mutex);
-  return !wake.wait_for(lock, stop, std::chrono::milliseconds(ms), [] { return false; });
-}
 
 // Answers handed from the sweep's thread to the list's, in arrival order.
 class AnswerQueue final : public SweepListener {
@@ -80,7 +73,7 @@ class RowPlacer final : public SweepListener {
     int row = static_cast<int>(place - m_listed.begin());
     m_listed.insert(place, offset);
     m_sink.InsertHostRow(row, AddressText(address), FormatMacText(mac));
-    return PauseUnlessStopped(m_stop, 50);
+    return PauseUnlessStopped(m_stop, std::chrono::milliseconds(50));
   }
 
  private:

@@ -22,6 +22,10 @@ void PrepareConsole();
 
 WriteResult WriteStream(Stream stream, std::string_view utf8);
 
+// Whether the reader of the stream has gone (a pipe closed at its other
+// end), seen without writing; false where the system cannot tell.
+bool StreamReaderGone(Stream stream);
+
 // Whether the stream is a terminal (a console), where progress lines make sense.
 bool IsTerminal(Stream stream);
 

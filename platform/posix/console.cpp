@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,6 +30,12 @@ WriteResult WriteStream(Stream stream, std::string_view utf8) {
     utf8.remove_prefix(static_cast<size_t>(n));
   }
   return WriteResult::kWritten;
+}
+
+bool StreamReaderGone(Stream stream) {
+  // The write end of a pipe without a reader polls as an error at once.
+  pollfd entry{Fd(stream), POLLOUT, 0};
+  return poll(&entry, 1, 0) == 1 && (entry.revents & POLLERR) != 0;
 }
 
 bool IsTerminal(Stream stream) { return isatty(Fd(stream)) == 1; }

@@ -48,6 +48,9 @@ WriteResult WriteStream(Stream stream, std::string_view utf8) {
   return WriteResult::kWritten;
 }
 
+// A pipe's closed far end shows only when a write fails.
+bool StreamReaderGone(Stream /*stream*/) { return false; }
+
 bool IsTerminal(Stream stream) { return IsConsole(Handle(stream)); }
 
 }  // namespace platform

@@ -26,6 +26,7 @@ class StringConsole final : public cli::Console {
     return platform::WriteResult::kWritten;
   }
   bool IsTerminal(platform::Stream) const override { return false; }
+  bool ReaderGone(platform::Stream) const override { return false; }
 
   std::string FirstErrLine() const { return err.substr(0, err.find('\n')); }
 

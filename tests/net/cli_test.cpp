@@ -239,6 +239,16 @@ TEST(CliProbe, ClosedPipeEndsQuietly) {
   ASSERT_EQ(lines.size(), 2u) << result.output;
   EXPECT_NE(lines[0].find("\t02-00-C6-12-"), std::string::npos) << result.output;
   EXPECT_EQ(lines[1], "status 0") << "nothing said, nothing failed";
+
+  // The reader leaves while no answer is due: the scanner's own line, then
+  // a silent neighbour's long wait. The sweep ends then, still quietly,
+  // not after the wait with its summary.
+  const uint32_t scanner = discovery::NetToHost(discovery::ParseInetAddr(lan.ScannerAddress()));
+  const std::string quiet = discovery::AddressText(scanner & ~3u) + "/30";
+  const testlan::CommandResult alone =
+      lan.RunInScanner("set -o pipefail; " + std::string(TOLVANE_CLI) + " probe " + quiet + " | head -1; echo \"status $?\"");
+  EXPECT_EQ(alone.output, lan.ScannerAddress() + "\t" + alone.output.substr(alone.output.find('\t') + 1, 17) +
+                              "\nstatus 0\n");
 }
 
 TEST(CliProbe, WithoutTheCapabilityTheFallbackIsSaidOnce) {
