@@ -109,7 +109,9 @@ class ProgressLine {
     if (!m_thread.joinable()) return;
     m_thread.request_stop();
     m_thread.join();
-    m_out.Raw("\r" + std::string(m_width, ' ') + "\r");
+    std::string blank(m_width + 2, ' ');
+    blank.front() = blank.back() = '\r';
+    m_out.Raw(blank);
   }
 
  private:
@@ -117,9 +119,11 @@ class ProgressLine {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
     char text[160];
     std::snprintf(text, sizeof text, "probing %s: %d hosts, %.1f s", m_range.c_str(), m_listener.Found(), seconds);
-    std::string line = text;
-    m_width = std::max(m_width, line.size());
-    m_out.Raw("\r" + line + std::string(m_width - line.size(), ' '));
+    std::string line = "\r";
+    line += text;
+    m_width = std::max(m_width, line.size() - 1);
+    line.resize(m_width + 1, ' ');
+    m_out.Raw(line);
   }
 
   Output& m_out;
@@ -213,7 +217,8 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   watcher.request_stop();
   watcher.join();
   progress.Stop();
-  if (out.Closed() || readerGone) return kExitDone;  // the reader has what it wanted
+  // Gone meanwhile, or since the last look: the reader has what it wanted.
+  if (out.Closed() || readerGone || out.ReaderGone()) return kExitDone;
   if (out.Failed()) {
     out.Message("cannot write the results");
     return kExitRefused;
