@@ -7,7 +7,6 @@
 #include "platform/file_sync.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -52,8 +51,8 @@ Status OpenRegularFile(FileSystem& system, const fs::path& path, FileSystem::Acc
   return status;
 }
 
-// Writes the contents into an open file that is already empty, then makes
-// them durable and closes it.
+// Writes the contents at the file's current position, then makes them
+// durable and closes it.
 Status WriteContents(OpenFile& file, std::string_view bytes, const fs::path& path) {
   if (BeforeContentsWritten()) BeforeContentsWritten()(path);
   Status status = file.Write(bytes);
@@ -62,20 +61,31 @@ Status WriteContents(OpenFile& file, std::string_view bytes, const fs::path& pat
   return status.ok() ? closed : status;
 }
 
-// As fopen "wb" writes: a failure half-way leaves the file cut short.
+// Other saves in place wait meanwhile. The room for the new list is set
+// aside before its first byte overwrites an old one, so a full disk leaves
+// the old list whole; the old list's tail goes last.
 Status RewriteInPlace(OpenFile& file, std::string_view bytes, const fs::path& path) {
-  Status status = file.Truncate();
+  Status status = file.Lock();
+  if (status.ok()) status = file.Reserve(bytes.size());
+  if (status.ok()) status = file.Rewind();
   if (!status.ok()) return status;
-  return WriteContents(file, bytes, path);
+  if (BeforeContentsWritten()) BeforeContentsWritten()(path);
+  status = file.Write(bytes);
+  if (status.ok()) status = file.SetLength(bytes.size());
+  if (status.ok()) status = file.Sync();
+  Status closed = file.Close();
+  return status.ok() ? closed : status;
 }
 
 // A save killed between creating its temporary file and renaming it leaves
-// that file behind; the next save of the same file takes it away. The
-// system decides which of them this user may remove.
+// that file behind; the next save of the same file takes it away. Which of
+// them is really left over (and not another save's, still being written)
+// the system tells.
 void RemoveLeftTemporaries(FileSystem& system, const fs::path& file) {
   const std::string name = Describe(file.filename());
   for (const std::string& entry : system.List(file.parent_path())) {
-    if (IsTemporaryNameOf(entry, name)) (void)system.Remove(file.parent_path() / fs::path(std::u8string(entry.begin(), entry.end())));
+    if (IsTemporaryNameOf(entry, name))
+      (void)system.RemoveAbandoned(file.parent_path() / fs::path(std::u8string(entry.begin(), entry.end())));
   }
 }
 
@@ -100,7 +110,9 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view file) {
   if (name.size() != length || name.substr(0, file.size()) != file || name[file.size()] != '.') return false;
   if (name.substr(length - kTemporarySuffix.size()) != kTemporarySuffix) return false;
   const std::string_view digits = name.substr(file.size() + 1, kTemporaryHexDigits);
-  return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  // Only the lowercase names this program makes: any other is someone's own file.
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 namespace {
@@ -144,7 +156,12 @@ Status ReadExistingFile(FileSystem& system, const fs::path& path, std::string& b
   return ReadRegularFile(system, path, FileSystem::Access::kRead, bytes, maxBytes, size);
 }
 
-Status ReplaceFileContents(FileSystem& system, const fs::path& path, std::string_view bytes) {
+namespace {
+
+// One attempt of ReplaceFileContents. `nameLost`: the name the open went by
+// no longer leads to the file it reached (another save replaced it
+// meanwhile), so nothing was changed and a new attempt may succeed.
+Status ReplaceOnce(FileSystem& system, const fs::path& path, std::string_view bytes, bool& nameLost) {
   // The open is the system's check of who may write what, links included;
   // from here on only the file it reached is touched.
   std::unique_ptr<OpenFile> original;
@@ -154,6 +171,12 @@ Status ReplaceFileContents(FileSystem& system, const fs::path& path, std::string
   // A rename would split the file from its other names; and without its
   // own name there is nowhere to put the replacement.
   if (facts.links > 1 || facts.where.empty()) return RewriteInPlace(*original, bytes, path);
+  // A name that no longer leads to this very file would be a guess.
+  FileIdentity named;
+  if (!system.Identify(facts.where, named).ok() || named != facts.id) {
+    nameLost = true;
+    return Status::Failure("save " + Describe(path), "the file was replaced by another program during the save");
+  }
 
   RemoveLeftTemporaries(system, facts.where);
   std::unique_ptr<OpenFile> temp;
@@ -167,15 +190,36 @@ Status ReplaceFileContents(FileSystem& system, const fs::path& path, std::string
   // Nothing is written before the copy has everything the file has, so a
   // private list is never readable by others, not even for a moment.
   if (!system.CopyMetadata(*original, *temp).ok()) {
-    temp.reset();
     (void)system.Remove(tempPath);
     return RewriteInPlace(*original, bytes, facts.where);
   }
   status = WriteContents(*temp, bytes, tempPath);
-  temp.reset();
-  if (status.ok()) status = system.Replace(tempPath, facts.where, original);
+  ReplaceError replaceError = ReplaceError::kNone;
+  if (status.ok()) status = system.Replace(tempPath, facts.where, original, replaceError);
   if (!status.ok()) (void)system.Remove(tempPath);
-  return status;
+  temp.reset();  // held against other saves' clean-up up to here
+  if (replaceError != ReplaceError::kCannotRename) return status;
+
+  // A file mounted on its own, or a name on another file system: the file
+  // itself may still take the list.
+  if (!original) {
+    status = OpenRegularFile(system, facts.where, FileSystem::Access::kWrite, original, facts);
+    if (!status.ok()) return status;
+  }
+  return RewriteInPlace(*original, bytes, facts.where);
+}
+
+}  // namespace
+
+Status ReplaceFileContents(FileSystem& system, const fs::path& path, std::string_view bytes) {
+  // Another save that replaced the file between this one's open and its
+  // look at the name has left a whole list there: this save starts again
+  // once, from the open, and reaches that file.
+  bool nameLost = false;
+  Status status = ReplaceOnce(system, path, bytes, nameLost);
+  if (!nameLost) return status;
+  nameLost = false;
+  return ReplaceOnce(system, path, bytes, nameLost);
 }
 
 Status ReadOrCreateFile(const fs::path& path, std::string& bytes, std::uint64_t maxBytes, std::uint64_t& size) {

@@ -1,9 +1,11 @@
 // The Linux side of platform/posix/file_system_extras.h: /proc/self/fd for
-// the name an open file is reached by, and the xattr calls, which carry
-// POSIX ACLs too.
+// the name an open file is reached by, the xattr calls, which carry POSIX
+// ACLs too, and fallocate, which unlike posix_fallocate never falls back to
+// writing into the file.
 
 #include "platform/posix/file_system_extras.h"
 
+#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -73,6 +75,21 @@ std::filesystem::path posix::OpenFileName(int fd) {
   if (n <= 0 || static_cast<std::size_t>(n) >= where.size() || where[0] != '/') return {};
   where.resize(static_cast<std::size_t>(n));
   return where;
+}
+
+Status posix::ReserveBlocks(int fd, std::uint64_t size, bool& supported) {
+  supported = true;
+  if (size == 0) return {};
+  // Mode 0 allocates what [0, size) lacks and leaves the bytes held alone.
+  for (;;) {
+    if (::fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0) return {};
+    if (errno == EINTR) continue;
+    if (errno == EOPNOTSUPP) {
+      supported = false;
+      return {};
+    }
+    return posix::FdFailure("fallocate", fd, errno);
+  }
 }
 
 // A default ACL of the directory may have given the copy attributes the

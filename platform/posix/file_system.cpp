@@ -1,11 +1,16 @@
 // The file primitives of platform/file_system.h over POSIX calls on
-// descriptors. The name an open reached and the extended attributes, which
-// POSIX has no calls for, come from platform/posix/file_system_extras.h.
+// descriptors. The name an open reached, the extended attributes and the
+// reservation of disk space, which POSIX has no calls for (or only one that
+// may write zeros over the file), come from platform/posix/file_system_extras.h.
+// Saves hold their files with flock: a lock belongs to the open file, not to
+// the process, and the kernel drops it when a killed save's files close, so
+// a file nobody holds is one that no live save is writing.
 
 #include "platform/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,11 +43,26 @@ using posix::OwnedFd;
 
 Status Failed(const char* call, int fd, int code = errno) { return posix::FdFailure(call, fd, code); }
 
+Status FlockWaiting(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return Failed("flock", fd);
+  }
+  return {};
+}
+
 class PosixFile final : public OpenFile {
  public:
   explicit PosixFile(OwnedFd fd) : m_fd(std::move(fd)) {}
 
   int fd() const { return m_fd.get(); }
+
+  // Takes the lock on a second descriptor of the same open file, so that
+  // Close can report on the first while the lock lasts until the object goes.
+  Status Hold() {
+    m_lock = OwnedFd(::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!m_lock.valid()) return Failed("fcntl", m_fd.get());
+    return FlockWaiting(m_lock.get());
+  }
 
   Status Read(char* buffer, std::size_t size, std::size_t& got) override {
     for (;;) {
@@ -66,10 +87,26 @@ class PosixFile final : public OpenFile {
     return {};
   }
 
-  Status Truncate() override {
-    if (::ftruncate(m_fd.get(), 0) != 0) return Failed("ftruncate", m_fd.get());
-    if (::lseek(m_fd.get(), 0, SEEK_SET) != 0) return Failed("lseek", m_fd.get());
-    return {};
+  Status Lock() override { return Hold(); }
+
+  Status Reserve(std::uint64_t size) override {
+    struct stat st {};
+    if (::fstat(m_fd.get(), &st) != 0) return Failed("fstat", m_fd.get());
+    bool supported = true;
+    Status status = posix::ReserveBlocks(m_fd.get(), size, supported);
+    // Without the call, zeros written past the end take at least the blocks
+    // of the growth; the old bytes are never written here.
+    if (!supported) status = WriteZerosPast(static_cast<std::uint64_t>(st.st_size), size);
+    if (!status.ok() && ::ftruncate(m_fd.get(), st.st_size) != 0) return Failed("ftruncate", m_fd.get());
+    return status;
+  }
+
+  Status Rewind() override {
+    return ::lseek(m_fd.get(), 0, SEEK_SET) == 0 ? Status() : Failed("lseek", m_fd.get());
+  }
+
+  Status SetLength(std::uint64_t size) override {
+    return ::ftruncate(m_fd.get(), static_cast<off_t>(size)) == 0 ? Status() : Failed("ftruncate", m_fd.get());
   }
 
   Status Sync() override { return ::fsync(m_fd.get()) == 0 ? Status() : Failed("fsync", m_fd.get()); }
@@ -80,8 +117,25 @@ class PosixFile final : public OpenFile {
   }
 
  private:
+  Status WriteZerosPast(std::uint64_t end, std::uint64_t size) {
+    static const char zeros[64 * 1024] = {};
+    while (end < size) {
+      const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size - end, sizeof zeros));
+      const ssize_t n = ::pwrite(m_fd.get(), zeros, chunk, static_cast<off_t>(end));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return Failed("pwrite", m_fd.get(), n < 0 ? errno : ENOSPC);
+      end += static_cast<std::uint64_t>(n);
+    }
+    return {};
+  }
+
   OwnedFd m_fd;
+  OwnedFd m_lock;
 };
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
 
 int Fd(OpenFile& file) { return static_cast<PosixFile&>(file).fd(); }
 
@@ -104,8 +158,16 @@ class PosixFileSystem final : public FileSystem {
     facts.regular = S_ISREG(st.st_mode);
     facts.size = static_cast<std::uint64_t>(st.st_size);
     facts.links = static_cast<std::uint64_t>(st.st_nlink);
+    facts.id = IdentityOf(st);
     // A removed file has no name left to replace.
     facts.where = st.st_nlink > 0 ? posix::OpenFileName(Fd(file)) : fs::path();
+    return {};
+  }
+
+  Status Identify(const fs::path& path, FileIdentity& id) override {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return Status::FromErrno("lstat " + path.string(), errno);
+    id = IdentityOf(st);
     return {};
   }
 
@@ -118,8 +180,23 @@ class PosixFileSystem final : public FileSystem {
                                                  : CreateError::kOther;
       return Status::FromErrno("open " + path.string(), code);
     }
+    auto created = std::make_unique<PosixFile>(std::move(fd));
+    Status held = created->Hold();
+    struct stat st {};
+    if (held.ok() && ::fstat(created->fd(), &st) != 0) held = Failed("fstat", created->fd());
+    if (!held.ok()) {
+      error = CreateError::kOther;
+      (void)::unlink(path.c_str());
+      return held;
+    }
+    // Another save's clean-up may have taken the file before it was held:
+    // then its name is free again, or someone else's.
+    if (st.st_nlink == 0) {
+      error = CreateError::kExists;
+      return Status::FromErrno("open " + path.string(), EEXIST);
+    }
     error = CreateError::kNone;
-    file = std::make_unique<PosixFile>(std::move(fd));
+    file = std::move(created);
     return {};
   }
 
@@ -135,9 +212,16 @@ class PosixFileSystem final : public FileSystem {
     return posix::CopyExtendedAttributes(from, to);
   }
 
-  Status Replace(const fs::path& replacement, const fs::path& target, std::unique_ptr<OpenFile>&) override {
-    if (::rename(replacement.c_str(), target.c_str()) != 0)
-      return Status::FromErrno("rename " + replacement.string(), errno);
+  Status Replace(const fs::path& replacement, const fs::path& target, std::unique_ptr<OpenFile>&,
+                 ReplaceError& error) override {
+    if (::rename(replacement.c_str(), target.c_str()) != 0) {
+      const int code = errno;
+      // EBUSY: the target is a mount point of its own (a file bind-mounted
+      // alone); EXDEV: it lies on another file system.
+      error = code == EBUSY || code == EXDEV ? ReplaceError::kCannotRename : ReplaceError::kOther;
+      return Status::FromErrno("rename " + replacement.string(), code);
+    }
+    error = ReplaceError::kNone;
     // The new file is in place; making the rename durable is best effort,
     // as some file systems cannot sync a directory.
     const fs::path dir = target.parent_path();
@@ -148,6 +232,26 @@ class PosixFileSystem final : public FileSystem {
 
   Status Remove(const fs::path& path) override {
     return ::unlink(path.c_str()) == 0 ? Status() : Status::FromErrno("unlink " + path.string(), errno);
+  }
+
+  Status RemoveAbandoned(const fs::path& path) override {
+    // Looked at before opening, so a FIFO or a device is never opened.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) return Status::FromErrno("lstat " + path.string(), errno);
+    if (!S_ISREG(named.st_mode) || named.st_nlink != 1 || named.st_uid != ::geteuid())
+      return Status::Failure("unlink " + path.string(), "not a file a save left");
+    const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) return Status::FromErrno("open " + path.string(), errno);
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0) return Failed("fstat", fd.get());
+    if (IdentityOf(opened) != IdentityOf(named)) return Status::Failure("unlink " + path.string(), "changed meanwhile");
+    // Held: a live save is writing it. Once locked here, check that the
+    // name still leads to it, as the save that made it may have renamed it.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return Failed("flock", fd.get());
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) != 0 || IdentityOf(now) != IdentityOf(opened) || now.st_nlink != 1)
+      return Status::Failure("unlink " + path.string(), "changed meanwhile");
+    return Remove(path);
   }
 
   std::vector<std::string> List(const fs::path& dir) override {

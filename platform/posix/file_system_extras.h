@@ -1,10 +1,11 @@
 #pragma once
 // What the POSIX file primitives (platform/posix/file_system.cpp) need
-// beyond POSIX: the name an open file is reached by, and its extended
-// attributes. Each POSIX system defines these in its own folder
+// beyond POSIX: the name an open file is reached by, its extended
+// attributes, and disk space set aside without writing. Each POSIX system defines these in its own folder
 // (platform/linux/file_system_extras.cpp). Status texts as
 // platform/status.h says.
 
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/status.h"
@@ -17,6 +18,12 @@ Status FdFailure(const char* call, int fd, int code);
 // The absolute name the open file `fd` is reached by now, every link
 // resolved; empty when the system cannot tell.
 std::filesystem::path OpenFileName(int fd);
+
+// Sets aside the disk blocks of the first `size` bytes of `fd` without
+// changing a byte it holds, lengthening it with zeros if needed.
+// `supported` is false where the file system has no such call; nothing is
+// done then.
+Status ReserveBlocks(int fd, std::uint64_t size, bool& supported);
 
 // Makes the extended attributes of `to` (ACLs among them) exactly those of
 // `from`; a file system without them has nothing to copy.

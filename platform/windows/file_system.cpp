@@ -4,7 +4,9 @@
 // Windows. CopyMetadata gives the replacement the DACL and attributes first
 // all the same, which changes nothing on Windows; under Wine, whose
 // ReplaceFileW keeps neither and whose files carry a Unix mode, it reports
-// that nothing can keep them, so the file is rewritten in place.
+// that nothing can keep them, so the file is rewritten in place. A save in
+// place holds a lock on the whole file; a temporary file is open without
+// sharing while it is written, so another save's clean-up cannot open it.
 
 #include "platform/file_system.h"
 
@@ -57,10 +59,39 @@ class WindowsFile final : public OpenFile {
     return {};
   }
 
-  Status Truncate() override {
-    LARGE_INTEGER start{};
-    if (!SetFilePointerEx(m_handle.get(), start, nullptr, FILE_BEGIN)) return Failed("SetFilePointerEx", m_path);
-    if (!SetEndOfFile(m_handle.get())) return Failed("SetEndOfFile", m_path);
+  // Held until the handle closes: the system drops it then, killed or not.
+  Status Lock() override {
+    OVERLAPPED whole{};
+    if (!LockFileEx(m_handle.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
+      return Failed("LockFileEx", m_path);
+    return {};
+  }
+
+  // Zeros written past the end take the clusters of the growth, under Wine
+  // (whose end-of-file and allocation calls leave a hole) as on Windows.
+  Status Reserve(std::uint64_t size) override {
+    LARGE_INTEGER end{};
+    if (!GetFileSizeEx(m_handle.get(), &end)) return Failed("GetFileSizeEx", m_path);
+    const auto old = static_cast<std::uint64_t>(end.QuadPart);
+    if (size <= old) return {};
+    Status status = MoveTo(old);
+    static const char zeros[64 * 1024] = {};
+    for (std::uint64_t at = old; status.ok() && at < size;) {
+      const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, sizeof zeros));
+      status = Write(std::string_view(zeros, chunk));
+      at += chunk;
+    }
+    if (!status.ok()) (void)SetLength(old);
+    return status;
+  }
+
+  Status Rewind() override { return MoveTo(0); }
+
+  Status SetLength(std::uint64_t size) override {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFileInformationByHandle(m_handle.get(), FileEndOfFileInfo, &end, sizeof end))
+      return Failed("SetFileInformationByHandle", m_path);
     return {};
   }
 
@@ -69,6 +100,12 @@ class WindowsFile final : public OpenFile {
   Status Close() override { return m_handle.Close() ? Status() : Failed("CloseHandle", m_path); }
 
  private:
+  Status MoveTo(std::uint64_t at) {
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(at);
+    return SetFilePointerEx(m_handle.get(), position, nullptr, FILE_BEGIN) ? Status() : Failed("SetFilePointerEx", m_path);
+  }
+
   OwnedKernelHandle m_handle;
   fs::path m_path;
 };
@@ -79,6 +116,30 @@ HANDLE Handle(OpenFile& file) { return static_cast<WindowsFile&>(file).handle();
 // the original was opened for writing.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// Whether the process's own user owns the open file.
+bool OwnedByThisUser(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                      &descriptor) != ERROR_SUCCESS)
+    return false;
+  bool same = false;
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    alignas(TOKEN_USER) char buffer[256];
+    DWORD size = 0;
+    if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+      same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid) != 0;
+    CloseHandle(token);
+  }
+  LocalFree(descriptor);
+  return same;
+}
 
 // Wine's ntdll exports its version; Windows' does not.
 bool RunsUnderWine() {
@@ -111,6 +172,7 @@ class WindowsFileSystem final : public FileSystem {
     facts.regular = !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     facts.links = info.nNumberOfLinks;
+    facts.id = IdentityOf(info);
     std::wstring where(MAX_PATH, L'\0');
     DWORD length = GetFinalPathNameByHandleW(Handle(file), where.data(), static_cast<DWORD>(where.size()), 0);
     if (length >= where.size()) {
@@ -121,6 +183,19 @@ class WindowsFileSystem final : public FileSystem {
       where.resize(length);
       facts.where = where;
     }
+    return {};
+  }
+
+  Status Identify(const fs::path& path, FileIdentity& id) override {
+    // Attributes only, which no sharing refuses; a link is looked at, not followed.
+    OwnedKernelHandle handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                         nullptr));
+    if (!handle.valid()) return Failed("CreateFileW", path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle.get(), &info)) return Failed("GetFileInformationByHandle", path);
+    id = IdentityOf(info);
     return {};
   }
 
@@ -168,11 +243,35 @@ class WindowsFileSystem final : public FileSystem {
     return {};
   }
 
-  Status Replace(const fs::path& replacement, const fs::path& target, std::unique_ptr<OpenFile>& original) override {
+  Status Replace(const fs::path& replacement, const fs::path& target, std::unique_ptr<OpenFile>& original,
+                 ReplaceError& error) override {
     // ReplaceFileW needs the replaced file closed by everyone who shares no delete.
     original.reset();
-    if (!ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr))
-      return Failed("ReplaceFileW", target);
+    if (!ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) {
+      const DWORD code = GetLastError();
+      error = code == ERROR_NOT_SAME_DEVICE ? ReplaceError::kCannotRename : ReplaceError::kOther;
+      return Failed("ReplaceFileW", target, code);
+    }
+    error = ReplaceError::kNone;
+    return {};
+  }
+
+  Status RemoveAbandoned(const fs::path& path) override {
+    // Without sharing: a live save holds its temporary file open, and this
+    // open fails then. A link is opened as itself, and deleted through the
+    // handle, so what is deleted is what was looked at.
+    OwnedKernelHandle handle(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL, 0, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) return Failed("CreateFileW", path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        info.nNumberOfLinks != 1 || !OwnedByThisUser(handle.get()))
+      return Failed("DeleteFileW", path, ERROR_ACCESS_DENIED);
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof disposition))
+      return Failed("SetFileInformationByHandle", path);
     return {};
   }
 

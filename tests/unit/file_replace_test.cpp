@@ -16,6 +16,7 @@ using platform::CreateError;
 using platform::FileFacts;
 using platform::FileSystem;
 using platform::OpenFile;
+using platform::ReplaceError;
 using platform::Status;
 
 namespace {
@@ -24,22 +25,28 @@ struct FakeEntry {
   std::string bytes;
   bool regular = true;
   std::uint64_t links = 1;
+  bool held = false;  // a live save holds it: RemoveAbandoned leaves it
+  std::uint64_t id = 0;
 };
 
 // A directory of named entries; `failing` names the one primitive that fails.
 class FakeFileSystem : public FileSystem {
  public:
   std::map<std::string, FakeEntry> entries;
-  std::string failing;          // "Open", "Inspect", "CreateNew", "CopyMetadata", "Write", "Sync", "Close", "Replace"
+  std::string failing;  // "Open", "Inspect", "CreateNew", "CopyMetadata", "Write", "Sync", "Close", "Replace", "Reserve"
   CreateError createFailure = CreateError::kOther;
+  ReplaceError replaceFailure = ReplaceError::kOther;
   int takenNames = 0;           // CreateNew finds this many names taken first
   bool knowsWhere = true;       // Inspect can name the file
+  int replacedAfterOpen = 0;    // this many opens see another save replace the file right after them
   int reads = 0;
-  std::vector<std::string> log;  // "replace" or "in place"
+  std::vector<std::string> log;    // "replace" or "in place"
+  std::vector<std::string> calls;  // every call that changes something, in order, with the file it concerns
 
   Status Fail(const std::string& call) const {
     return failing == call ? Status::Failure(call, "injected") : Status();
   }
+  std::uint64_t NewId() { return ++m_lastId; }
 
   class File : public OpenFile {
    public:
@@ -53,21 +60,48 @@ class FakeFileSystem : public FileSystem {
       return {};
     }
     Status Write(std::string_view bytes) override {
+      Call("Write");
       Status s = m_system.Fail("Write");
       if (!s.ok()) return s;
-      m_system.entries[m_name].bytes.append(bytes);
+      std::string& held = m_system.entries[m_name].bytes;
+      held.replace(std::min(m_at, held.size()), bytes.size(), bytes);
+      m_at += bytes.size();
       return {};
     }
-    Status Truncate() override {
+    Status Lock() override {
+      Call("Lock");
       m_system.log.push_back("in place");
-      m_system.entries[m_name].bytes.clear();
       return {};
     }
-    Status Sync() override { return m_system.Fail("Sync"); }
-    Status Close() override { return m_system.Fail("Close"); }
+    Status Reserve(std::uint64_t size) override {
+      Call("Reserve");
+      Status s = m_system.Fail("Reserve");
+      std::string& held = m_system.entries[m_name].bytes;
+      if (s.ok() && held.size() < size) held.resize(size, '\0');
+      return s;
+    }
+    Status Rewind() override {
+      m_at = 0;
+      return {};
+    }
+    Status SetLength(std::uint64_t size) override {
+      Call("SetLength");
+      m_system.entries[m_name].bytes.resize(size, '\0');
+      return {};
+    }
+    Status Sync() override {
+      Call("Sync");
+      return m_system.Fail("Sync");
+    }
+    Status Close() override {
+      Call("Close");
+      return m_system.Fail("Close");
+    }
     const std::string& name() const { return m_name; }
 
    private:
+    void Call(const std::string& call) { m_system.calls.push_back(call + " " + m_name); }
+
     FakeFileSystem& m_system;
     std::string m_name;
     std::size_t m_at = 0;
@@ -76,7 +110,7 @@ class FakeFileSystem : public FileSystem {
   Status Open(const fs::path& path, Access, std::unique_ptr<OpenFile>& file) override {
     Status s = Fail("Open");
     if (!s.ok()) return s;
-    entries.try_emplace(path.string());
+    if (!entries.count(path.string())) entries[path.string()].id = NewId();
     file = std::make_unique<File>(*this, path.string());
     return {};
   }
@@ -88,6 +122,17 @@ class FakeFileSystem : public FileSystem {
     facts.size = entries[name].bytes.size();
     facts.links = entries[name].links;
     facts.where = knowsWhere ? fs::path(name) : fs::path();
+    facts.id = {1, entries[name].id};
+    if (replacedAfterOpen > 0) {
+      --replacedAfterOpen;
+      entries[name] = {"theirs"};
+      entries[name].id = NewId();
+    }
+    return {};
+  }
+  Status Identify(const fs::path& path, platform::FileIdentity& id) override {
+    if (!entries.count(path.string())) return Status::Failure("Identify", "missing");
+    id = {1, entries[path.string()].id};
     return {};
   }
   Status CreateNew(const fs::path& path, std::unique_ptr<OpenFile>& file, CreateError& error) override {
@@ -100,13 +145,16 @@ class FakeFileSystem : public FileSystem {
       error = createFailure;
       return Status::Failure("CreateNew", "injected");
     }
-    entries[path.string()];
+    entries[path.string()].id = NewId();
     file = std::make_unique<File>(*this, path.string());
     return {};
   }
   Status CopyMetadata(OpenFile&, OpenFile&) override { return Fail("CopyMetadata"); }
-  Status Replace(const fs::path& replacement, const fs::path& target, std::unique_ptr<OpenFile>&) override {
+  Status Replace(const fs::path& replacement, const fs::path& target, std::unique_ptr<OpenFile>&,
+                 ReplaceError& error) override {
+    calls.push_back("Replace " + replacement.string());
     Status s = Fail("Replace");
+    error = s.ok() ? ReplaceError::kNone : replaceFailure;
     if (!s.ok()) return s;
     log.push_back("replace");
     entries[target.string()] = entries[replacement.string()];
@@ -116,6 +164,10 @@ class FakeFileSystem : public FileSystem {
   Status Remove(const fs::path& path) override {
     entries.erase(path.string());
     return {};
+  }
+  Status RemoveAbandoned(const fs::path& path) override {
+    if (entries[path.string()].held) return Status::Failure("RemoveAbandoned", "held");
+    return Remove(path);
   }
   std::vector<std::string> List(const fs::path&) override {
     std::vector<std::string> names;
@@ -128,6 +180,16 @@ class FakeFileSystem : public FileSystem {
     for (const auto& [name, entry] : entries) names.push_back(name);
     return names;
   }
+
+  // Where `call` (its start, such as "Sync IP_MAC.DAT.") first happened; calls.size() if never.
+  std::size_t When(const std::string& call) const {
+    const auto found = std::find_if(calls.begin(), calls.end(),
+                                    [&](const std::string& each) { return each.rfind(call, 0) == 0; });
+    return static_cast<std::size_t>(found - calls.begin());
+  }
+
+ private:
+  std::uint64_t m_lastId = 0;
 };
 
 const std::string kFile = "IP_MAC.DAT";
@@ -143,6 +205,7 @@ TEST(FileReplaceTest, EachStepThatFailsLeavesTheOldFileOrTheNewOneAndNoTemporary
     bool regular;
     bool saves;
     const char* how;  // "replace", "in place" or "" for neither
+    ReplaceError replaceFailure = ReplaceError::kOther;
   } cases[] = {
       {"all goes well", "", CreateError::kNone, 0, 1, true, true, true, "replace"},
       {"the open is refused", "Open", CreateError::kNone, 0, 1, true, true, false, ""},
@@ -159,6 +222,9 @@ TEST(FileReplaceTest, EachStepThatFailsLeavesTheOldFileOrTheNewOneAndNoTemporary
       {"the sync fails", "Sync", CreateError::kNone, 0, 1, true, true, false, ""},
       {"the close fails", "Close", CreateError::kNone, 0, 1, true, true, false, ""},
       {"the replace fails", "Replace", CreateError::kNone, 0, 1, true, true, false, ""},
+      {"the name cannot be renamed onto (a file mounted alone)", "Replace", CreateError::kNone, 0, 1, true, true, true,
+       "in place", ReplaceError::kCannotRename},
+      {"no room for the list in place", "Reserve", CreateError::kNone, 0, 2, true, true, false, "in place"},
   };
   for (const auto& c : cases) {
     FakeFileSystem system;
@@ -167,6 +233,7 @@ TEST(FileReplaceTest, EachStepThatFailsLeavesTheOldFileOrTheNewOneAndNoTemporary
     system.createFailure = c.createFailure;
     system.takenNames = c.takenNames;
     system.knowsWhere = c.knowsWhere;
+    system.replaceFailure = c.replaceFailure;
 
     Status s = platform::ReplaceFileContents(system, kFile, "new");
 
@@ -177,14 +244,18 @@ TEST(FileReplaceTest, EachStepThatFailsLeavesTheOldFileOrTheNewOneAndNoTemporary
   }
 }
 
+// Which files the system would let go is its own answer (RemoveAbandoned);
+// the names it is asked about are only the lowercase ones this program makes.
 TEST(FileReplaceTest, TemporariesLeftByAKilledSaveGoAndNothingElseDoes) {
   FakeFileSystem system;
   system.entries[kFile] = {"old"};
   const std::vector<std::string> kept = {"IP_MAC.DAT.0123abcd.tm", "IP_MAC.DAT.0123abcx.tmp", "IP_MAC.DAT.tmp",
-                                         "OTHER.DAT.0123abcd.tmp", "xIP_MAC.DAT.0123abcd.tmp"};
+                                         "OTHER.DAT.0123abcd.tmp", "xIP_MAC.DAT.0123abcd.tmp",
+                                         "IP_MAC.DAT.ABCDEF01.tmp", "IP_MAC.DAT.89abcdef.tmp"};
   for (const std::string& name : kept) system.entries[name];
+  system.entries["IP_MAC.DAT.89abcdef.tmp"].held = true;  // another save is writing it
   system.entries["IP_MAC.DAT.0123abcd.tmp"] = {"half"};
-  system.entries["IP_MAC.DAT.FFFFFFFF.tmp"] = {"half"};
+  system.entries["IP_MAC.DAT.ffffffff.tmp"] = {"half"};
 
   ASSERT_TRUE(platform::ReplaceFileContents(system, kFile, "new").ok());
 
@@ -192,6 +263,56 @@ TEST(FileReplaceTest, TemporariesLeftByAKilledSaveGoAndNothingElseDoes) {
   expected.push_back(kFile);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(system.Names(), expected);
+}
+
+// The order that keeps the old list on a crash or a full disk: the new file
+// is on the disk before it takes the name; in place, the room is set aside
+// before the first old byte is overwritten, and the old tail cut last.
+TEST(FileReplaceTest, DataReachesTheDiskBeforeTheNameOrTheOldBytesChange) {
+  FakeFileSystem system;
+  system.entries[kFile] = {"old"};
+  ASSERT_TRUE(platform::ReplaceFileContents(system, kFile, "new").ok());
+  const std::string temp = "IP_MAC.DAT.";
+  EXPECT_LT(system.When("Write " + temp), system.When("Sync " + temp));
+  EXPECT_LT(system.When("Sync " + temp), system.When("Close " + temp));
+  EXPECT_LT(system.When("Close " + temp), system.When("Replace " + temp));
+  EXPECT_LT(system.When("Replace"), system.calls.size());
+
+  FakeFileSystem linked;
+  linked.entries[kFile] = {"a longer old list", true, 2};
+  ASSERT_TRUE(platform::ReplaceFileContents(linked, kFile, "new").ok());
+  EXPECT_EQ(linked.entries[kFile].bytes, "new");
+  const std::vector<std::string> order = {"Lock", "Reserve", "Write", "SetLength", "Sync", "Close"};
+  for (std::size_t i = 0; i + 1 < order.size(); ++i)
+    EXPECT_LT(linked.When(order[i] + " " + kFile), linked.When(order[i + 1] + " " + kFile)) << order[i];
+  EXPECT_LT(linked.When("Close"), linked.calls.size());
+}
+
+// Another save replaces the file between this one's open and its look at
+// the name: the name then leads to another file, and is no place to rename
+// onto. The save starts again once and replaces the file the name now has.
+TEST(FileReplaceTest, AFileReplacedAfterTheOpenIsSavedAgainOnceAndNeverGuessed) {
+  static const struct {
+    const char* name;
+    int replacedAfterOpen;
+    bool saves;
+    const char* holds;
+  } cases[] = {
+      {"replaced once: the second attempt saves", 1, true, "new"},
+      {"replaced at both attempts: a message, their list whole", 2, false, "theirs"},
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem system;
+    system.entries[kFile] = {"old"};
+    system.replacedAfterOpen = c.replacedAfterOpen;
+    Status s = platform::ReplaceFileContents(system, kFile, "new");
+    EXPECT_EQ(s.ok(), c.saves) << c.name << ": " << s.ToString();
+    if (!c.saves) {
+      EXPECT_EQ(s.reason(), "the file was replaced by another program during the save") << c.name;
+    }
+    EXPECT_EQ(system.entries[kFile].bytes, c.holds) << c.name;
+    EXPECT_EQ(system.Names(), std::vector<std::string>{kFile}) << c.name;
+  }
 }
 
 TEST(FileReplaceTest, ReadTakesTheSizeFoundAtOpeningAndRefusesMoreThanTheCap) {
