@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -149,11 +150,14 @@ TEST_F(HostFileTest, TheNewListReachesTheDiskBeforeItTakesTheName) {
   }
 }
 
-// Three processes save lists of their own into one file, 200 times each.
-// Each save succeeds or says why; the file ends as one writer's whole list
-// with nothing beside it.
+// Three processes save lists of their own into one file, 200 times each,
+// while the test reads it as often as it can.
+// Each save succeeds or says that the file was replaced under it; the file
+// ends as one writer's whole list with nothing beside it.
 TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
-  constexpr int kWriters = 3, kSaves = 200, kRows = 1000;
+  // Lists of different lengths, so that a save cutting another's list short shows.
+  constexpr int kWriters = 3, kSaves = 200;
+  const auto rowsOf = [](int writer) { return 500 + 500 * writer; };
   static const struct {
     const char* name;
     bool secondLink;  // every save rewrites the file in place
@@ -171,24 +175,53 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
       ASSERT_GE(child, 0);
       if (child == 0) {
         ::close(reports[0]);
-        const std::vector<HostEntry> list = ListOf(writer, kRows);
-        int failed = 0, silent = 0;
+        const std::vector<HostEntry> list = ListOf(writer, rowsOf(writer));
+        // The one failure that meeting other saves may bring: a file
+        // replaced under this save at both of its attempts.
+        int failed = 0, otherwise = 0;
         for (int i = 0; i < kSaves; ++i) {
           const platform::Status s = hostlist::SaveHostFile(m_file, list);
           if (!s.ok()) ++failed;
-          if (!s.ok() && s.reason().empty()) ++silent;
+          if (!s.ok() && s.reason() != "the file was replaced by another program during the save") {
+            ++otherwise;
+            std::fprintf(stderr, "writer %d: %s\n", writer, s.ToString().c_str());
+          }
         }
-        const std::string line = std::to_string(failed) + " " + std::to_string(silent) + "\n";
+        const std::string line = std::to_string(failed) + " " + std::to_string(otherwise) + "\n";
         (void)!::write(reports[1], line.data(), line.size());
         ::_exit(0);
       }
       children.push_back(child);
     }
     ::close(reports[1]);
+    // Meanwhile a reader that takes the lock a save in place holds (flock,
+    // shared) finds one whole list at every look.
+    std::vector<std::string> wholeLists = {kExampleBytes};
+    for (int writer = 1; writer <= kWriters; ++writer) wholeLists.push_back(BytesOf(ListOf(writer, rowsOf(writer))));
+    int looks = 0, torn = 0;
     std::string said;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(reports[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    for (bool writing = true; writing;) {
+      pollfd report{reports[0], POLLIN, 0};
+      if (::poll(&report, 1, 0) > 0) {
+        char buffer[256];
+        const ssize_t n = ::read(reports[0], buffer, sizeof buffer);
+        if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
+        writing = n > 0;
+      }
+      const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::flock(fd, LOCK_SH) != 0) {
+        ADD_FAILURE() << c.name << ": the file could not be opened: " << std::strerror(errno);
+        break;
+      }
+      std::string bytes;
+      char buffer[64 * 1024];
+      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+      ::close(fd);
+      ++looks;
+      if (std::find(wholeLists.begin(), wholeLists.end(), bytes) == wholeLists.end()) ++torn;
+    }
     ::close(reports[0]);
+    EXPECT_EQ(torn, 0) << c.name << ": " << torn << " of " << looks << " looks found no whole list";
     for (pid_t child : children) {
       int status = 0;
       ::waitpid(child, &status, 0);
@@ -197,9 +230,9 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
 
     int failedTotal = 0, lines = 0;
     for (std::size_t at = 0; at < said.size(); ++lines) {
-      int failed = 0, silent = 0;
-      ASSERT_EQ(std::sscanf(said.c_str() + at, "%d %d", &failed, &silent), 2) << said;
-      EXPECT_EQ(silent, 0) << c.name << ": every failed save says why";
+      int failed = 0, otherwise = 0;
+      ASSERT_EQ(std::sscanf(said.c_str() + at, "%d %d", &failed, &otherwise), 2) << said;
+      EXPECT_EQ(otherwise, 0) << c.name << ": saves failed for another reason than a file replaced meanwhile";
       failedTotal += failed;
       at = said.find('\n', at) + 1;
     }
@@ -207,7 +240,7 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
     std::printf("%s: %d of %d saves failed with a message\n", c.name, failedTotal, kWriters * kSaves);
     const std::string bytes = Read();
     bool whole = false;
-    for (int writer = 1; writer <= kWriters; ++writer) whole = whole || bytes == BytesOf(ListOf(writer, kRows));
+    for (int writer = 1; writer <= kWriters; ++writer) whole = whole || bytes == BytesOf(ListOf(writer, rowsOf(writer)));
     EXPECT_TRUE(whole) << c.name << ": the file holds " << bytes.size() << " bytes, no writer's whole list";
     const std::vector<std::string> expected =
         c.secondLink ? std::vector<std::string>{hostlist::kHostFileName, "second"}
