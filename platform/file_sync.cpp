@@ -190,14 +190,15 @@ Status ReplaceOnce(FileSystem& system, const fs::path& path, std::string_view by
   // Nothing is written before the copy has everything the file has, so a
   // private list is never readable by others, not even for a moment.
   if (!system.CopyMetadata(*original, *temp).ok()) {
+    temp.reset();  // Windows removes no file open without sharing
     (void)system.Remove(tempPath);
     return RewriteInPlace(*original, bytes, facts.where);
   }
   status = WriteContents(*temp, bytes, tempPath);
   ReplaceError replaceError = ReplaceError::kNone;
   if (status.ok()) status = system.Replace(tempPath, facts.where, original, replaceError);
-  if (!status.ok()) (void)system.Remove(tempPath);
   temp.reset();  // held against other saves' clean-up up to here
+  if (!status.ok()) (void)system.Remove(tempPath);
   if (replaceError != ReplaceError::kCannotRename) return status;
 
   // A file mounted on its own, or a name on another file system: the file

@@ -27,12 +27,16 @@
 #include "platform/file_sync.h"
 #include "tests/common/ordinary_user.h"
 #include "tests/unit/host_file_fixture.h"
+#include "tests/unit/host_lists.h"
 
 namespace fs = std::filesystem;
 using hostlist::HostEntry;
 using host_file_testing::HostFileTest;
 using host_file_testing::kExampleBytes;
 using host_file_testing::kExampleRows;
+using host_file_testing::BytesOf;
+using host_file_testing::kReplacedMeanwhile;
+using host_file_testing::NumberedList;
 
 namespace {
 
@@ -59,27 +63,6 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 }
 
 namespace {
-
-// `rows` rows of their own for writer `writer`.
-std::vector<HostEntry> ListOf(int writer, int rows) {
-  std::vector<HostEntry> list;
-  for (int i = 0; i < rows; ++i) {
-    char address[16], mac[18];
-    std::snprintf(address, sizeof address, "10.%d.%d.%d", writer, i / 256, i % 256);
-    std::snprintf(mac, sizeof mac, "02-00-00-%02X-%02X-%02X", writer, i / 256, i % 256);
-    list.push_back({address, mac});
-  }
-  return list;
-}
-
-std::string BytesOf(const std::vector<HostEntry>& rows) {
-  std::string bytes;
-  for (const HostEntry& row : rows) {
-    hostlist::HostRecord record = hostlist::EncodeHostRecord(row.address, row.mac);
-    bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-  }
-  return bytes;
-}
 
 // Runs `body` in a forked child and returns what it returned ("" for all
 // well); a child that dies says so.
@@ -175,14 +158,14 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
       ASSERT_GE(child, 0);
       if (child == 0) {
         ::close(reports[0]);
-        const std::vector<HostEntry> list = ListOf(writer, rowsOf(writer));
+        const std::vector<HostEntry> list = NumberedList(writer, rowsOf(writer));
         // The one failure that meeting other saves may bring: a file
         // replaced under this save at both of its attempts.
         int failed = 0, otherwise = 0;
         for (int i = 0; i < kSaves; ++i) {
           const platform::Status s = hostlist::SaveHostFile(m_file, list);
           if (!s.ok()) ++failed;
-          if (!s.ok() && s.reason() != "the file was replaced by another program during the save") {
+          if (!s.ok() && s.reason() != kReplacedMeanwhile) {
             ++otherwise;
             std::fprintf(stderr, "writer %d: %s\n", writer, s.ToString().c_str());
           }
@@ -197,7 +180,7 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
     // Meanwhile a reader that takes the lock a save in place holds (flock,
     // shared) finds one whole list at every look.
     std::vector<std::string> wholeLists = {kExampleBytes};
-    for (int writer = 1; writer <= kWriters; ++writer) wholeLists.push_back(BytesOf(ListOf(writer, rowsOf(writer))));
+    for (int writer = 1; writer <= kWriters; ++writer) wholeLists.push_back(BytesOf(NumberedList(writer, rowsOf(writer))));
     int looks = 0, torn = 0;
     std::string said;
     for (bool writing = true; writing;) {
@@ -240,7 +223,7 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
     std::printf("%s: %d of %d saves failed with a message\n", c.name, failedTotal, kWriters * kSaves);
     const std::string bytes = Read();
     bool whole = false;
-    for (int writer = 1; writer <= kWriters; ++writer) whole = whole || bytes == BytesOf(ListOf(writer, rowsOf(writer)));
+    for (int writer = 1; writer <= kWriters; ++writer) whole = whole || bytes == BytesOf(NumberedList(writer, rowsOf(writer)));
     EXPECT_TRUE(whole) << c.name << ": the file holds " << bytes.size() << " bytes, no writer's whole list";
     const std::vector<std::string> expected =
         c.secondLink ? std::vector<std::string>{hostlist::kHostFileName, "second"}
@@ -361,7 +344,7 @@ TEST_F(HostFileTest, AFullDiskKeepsTheOldListWhole) {
     const char* name;
     bool secondLink;
   } cases[] = {{"replaced", false}, {"rewritten in place", true}};
-  const std::vector<HostEntry> oldList = ListOf(1, 6000), newList = ListOf(2, 9000);  // 204 and 306 KB
+  const std::vector<HostEntry> oldList = NumberedList(1, 6000), newList = NumberedList(2, 9000);  // 204 and 306 KB
   for (const auto& c : cases) {
     const std::string said = InChild([&]() -> std::string {
       std::string failed = PrivateMounts();
