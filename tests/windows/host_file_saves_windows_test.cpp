@@ -169,7 +169,7 @@ TEST_F(HostFileTest, AFullDiskKeepsTheOldListWhole) {
   const fs::path file = fs::path(dir) / hostlist::kHostFileName;
   const std::string oldBytes = BytesOf(NumberedList(1, 6000));  // 204 KB on a 512 KB volume
   Write(file, oldBytes);
-  ASSERT_EQ(Read(file), oldBytes);
+  ASSERT_TRUE(Read(file) == oldBytes) << "the volume has no room for the old list";
   {
     HANDLE filler = CreateFileW((fs::path(dir) / "filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                                 nullptr);
@@ -184,6 +184,7 @@ TEST_F(HostFileTest, AFullDiskKeepsTheOldListWhole) {
   platform::Status s = hostlist::SaveHostFile(file, NumberedList(2, 9000));
   EXPECT_FALSE(s.ok());
   EXPECT_EQ(s.code(), static_cast<int>(ERROR_DISK_FULL)) << s.ToString();
-  EXPECT_EQ(Read(file), oldBytes) << "the old list is whole";
+  const std::string after = Read(file);
+  EXPECT_TRUE(after == oldBytes) << "the old list is damaged: " << after.size() << " bytes";
   EXPECT_EQ(DirectoryEntries(dir), (std::vector<std::string>{hostlist::kHostFileName, "filler"}));
 }
