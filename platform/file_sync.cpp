@@ -1,8 +1,10 @@
 // The decisions of platform/file_sync.h, written once over the primitives of
 // platform/file_system.h: open through the system first, then replace the
 // file that open reached by a synced temporary file beside it, or rewrite it
-// in place where a replacement would lose something; clean up after killed
-// saves; bound what a read takes.
+// in place, under a lock and with its room set aside, where a replacement
+// would lose something or cannot be made; never rename onto a name that no
+// longer leads to the file; clean up only what killed saves left; bound
+// what a read takes.
 
 #include "platform/file_sync.h"
 

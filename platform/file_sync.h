@@ -40,10 +40,14 @@ Status ReadExistingFile(const std::filesystem::path& path, std::string& bytes, s
 // open succeeds. That file is replaced by a synced temporary file beside it
 // when the replacement can keep everything it has (owner, group, mode, ACL,
 // extended attributes, its other hard links); otherwise, or where its
-// directory refuses new files, it is rewritten in place, as fopen "wb"
-// would, and a failure half-way then leaves it cut short. Temporary files
-// that an earlier, killed save left beside it are removed; none is left
-// behind by this one.
+// directory refuses new files or its name cannot be renamed onto (a file
+// mounted on its own, another file system), it is rewritten in place under
+// a lock, with the room for `bytes` set aside first, so that a full disk
+// leaves it as it was (a failure half-way through the overwrite does not).
+// A name that no longer leads to the file the open reached is never renamed
+// onto: the save starts again once. Temporary files that an earlier,
+// killed save left beside it are removed, never one a live save holds;
+// none is left behind by this one.
 Status ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 
 // The same decisions over any file system, for tests with fake primitives.
