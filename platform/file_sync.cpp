@@ -53,11 +53,13 @@ Status OpenRegularFile(FileSystem& system, const fs::path& path, FileSystem::Acc
   return status;
 }
 
-// Writes the contents at the file's current position, then makes them
-// durable and closes it.
-Status WriteContents(OpenFile& file, std::string_view bytes, const fs::path& path) {
+// Writes the contents from the file's current position, cuts off what
+// followed them if `cut` (an old list's tail), then makes them durable and
+// closes the file.
+Status WriteContents(OpenFile& file, std::string_view bytes, const fs::path& path, bool cut) {
   if (BeforeContentsWritten()) BeforeContentsWritten()(path);
   Status status = file.Write(bytes);
+  if (status.ok() && cut) status = file.SetLength(bytes.size());
   if (status.ok()) status = file.Sync();
   Status closed = file.Close();
   return status.ok() ? closed : status;
@@ -70,13 +72,7 @@ Status RewriteInPlace(OpenFile& file, std::string_view bytes, const fs::path& pa
   Status status = file.Lock();
   if (status.ok()) status = file.Reserve(bytes.size());
   if (status.ok()) status = file.Rewind();
-  if (!status.ok()) return status;
-  if (BeforeContentsWritten()) BeforeContentsWritten()(path);
-  status = file.Write(bytes);
-  if (status.ok()) status = file.SetLength(bytes.size());
-  if (status.ok()) status = file.Sync();
-  Status closed = file.Close();
-  return status.ok() ? closed : status;
+  return status.ok() ? WriteContents(file, bytes, path, true) : status;
 }
 
 // A save killed between creating its temporary file and renaming it leaves
@@ -196,7 +192,7 @@ Status ReplaceOnce(FileSystem& system, const fs::path& path, std::string_view by
     (void)system.Remove(tempPath);
     return RewriteInPlace(*original, bytes, facts.where);
   }
-  status = WriteContents(*temp, bytes, tempPath);
+  status = WriteContents(*temp, bytes, tempPath, false);
   ReplaceError replaceError = ReplaceError::kNone;
   if (status.ok()) status = system.Replace(tempPath, facts.where, original, replaceError);
   temp.reset();  // held against other saves' clean-up up to here
