@@ -67,8 +67,8 @@ class WindowsFile final : public OpenFile {
     return {};
   }
 
-  // Zeros written past the end take the clusters of the growth, under Wine
-  // (whose end-of-file and allocation calls leave a hole) as on Windows.
+  // Zeros written past the end take the clusters of the growth on any file
+  // system, and under Wine too, where a longer end of file is only a hole.
   Status Reserve(std::uint64_t size) override {
     LARGE_INTEGER end{};
     if (!GetFileSizeEx(m_handle.get(), &end)) return Failed("GetFileSizeEx", m_path);
