@@ -96,6 +96,8 @@ class Resender {
     for (long round = 1;; ++round) {
       // On a fixed grid from the first datagram, so a slow send does not drift it.
       const auto due = first + std::chrono::milliseconds(m_plan.intervalMs) * round;
+      // One at the very end of the wait could only be answered after it.
+      if (due >= first + std::chrono::seconds(m_plan.seconds)) return;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
       if (!SleepUnlessStopped(stop, std::max<long>(0, static_cast<long>(left)))) return;
       bool any = false;
@@ -159,7 +161,7 @@ void Report(Output& out, const WaitTarget& target, const TargetState& state, con
       out.Message(address + " answered with " + mac + " after " + Seconds(seconds, 1) + " s; " + Datagrams(sent));
   } else if (state.otherMac) {
     out.Message(address + " answered with " + discovery::FormatMacText(*state.otherMac) + ", not with " + mac +
-                " that was woken: not confirmed in " + std::to_string(plan.seconds) + " s; " + Datagrams(sent));
+                ", the MAC woken: not confirmed in " + std::to_string(plan.seconds) + " s; " + Datagrams(sent));
   } else {
     out.Message(address + " (" + mac + ") did not answer in " + std::to_string(plan.seconds) + " s; " +
                 Datagrams(sent));
