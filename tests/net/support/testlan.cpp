@@ -173,6 +173,8 @@ bool ReadPcap(const std::string& path, std::vector<Frame>& frames, std::string& 
   }
   const uint32_t magic = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
   bool swap;
+  // The second magic of each pair counts fractions in nanoseconds, not microseconds.
+  const bool nanoseconds = magic == 0xa1b23c4d || magic == 0x4d3cb2a1;
   if (magic == 0xa1b2c3d4 || magic == 0xa1b23c4d) {
     swap = false;
   } else if (magic == 0xd4c3b2a1 || magic == 0x4d3cb2a1) {
@@ -198,9 +200,11 @@ bool ReadPcap(const std::string& path, std::vector<Frame>& frames, std::string& 
   size_t at = 24;
   while (at + 16 <= data.size()) {
     const uint32_t caplen = u32(at + 8);
+    const double seconds = u32(at) + u32(at + 4) / (nanoseconds ? 1e9 : 1e6);
     at += 16;
     if (at + caplen > data.size()) break;  // a record cut off by the stop
     Frame f;
+    f.seconds = seconds;
     f.bytes.assign(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + caplen));
     at += caplen;
     const uint8_t* b = f.bytes.data();

@@ -128,6 +128,7 @@ class ScannerNetns {
 
 struct Frame {
   std::vector<uint8_t> bytes;  // the whole Ethernet frame
+  double seconds = 0;          // when it was captured (the epoch's seconds)
   // Filled for IPv4/UDP frames only.
   bool isUdp = false;
   std::string srcAddress, dstAddress;
