@@ -30,7 +30,9 @@ void ProgressLine::Stop() {
 
 void ProgressLine::Draw() {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
-  std::string line = "\r" + m_text(seconds);
+  // Appended, not "\r" + text: GCC 12 warns falsely on that concatenation.
+  std::string line = "\r";
+  line += m_text(seconds);
   // Padded to the widest line yet, so a shorter one hides a longer one.
   m_width = std::max(m_width, line.size() - 1);
   line.resize(m_width + 1, ' ');

@@ -139,7 +139,10 @@ std::string ProgressText(const std::vector<WaitTarget>& targets, const std::vect
   size_t waiting = 0;
   for (size_t i = 0; i < targets.size(); ++i) {
     if (states[i].confirmed) continue;
-    if (waiting < kNamed) line += (waiting ? ", " : "") + platform::DottedQuadText(targets[i].address);
+    if (waiting < kNamed) {
+      if (waiting) line += ", ";
+      line += platform::DottedQuadText(targets[i].address);
+    }
     ++waiting;
   }
   if (waiting > kNamed) line += " and " + std::to_string(waiting - kNamed) + " more";
