@@ -119,7 +119,7 @@ std::vector<WaitTarget> WaitTargets(const std::vector<Target>& targets, const st
   }
   const auto byMac = std::count_if(targets.begin(), targets.end(), [](const Target& t) { return !t.address; });
   if (ip && byMac != 1) {
-    error = byMac == 0 ? "--ip is for a target given by MAC; the others' addresses come from the host file"
+    error = byMac == 0 ? "--ip is for a target given by MAC; one given by address answers there"
                        : "--ip gives the address of one target given by MAC; name the others by their "
                          "addresses in the host file";
     return {};
