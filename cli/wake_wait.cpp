@@ -171,7 +171,7 @@ void Report(Output& out, const WaitTarget& target, const TargetState& state, con
   }
   if (!plan.json) return;
   Fields fields = {{"target", target.given}, {"mac", mac}, {"address", address}, {"result", result}};
-  if (state.otherMac) fields.push_back({"other_mac", discovery::FormatMacText(*state.otherMac)});
+  if (!state.confirmed && state.otherMac) fields.push_back({"other_mac", discovery::FormatMacText(*state.otherMac)});
   std::string object = JsonObjectWith(fields, "seconds", Seconds(seconds, 2));
   object.pop_back();  // its closing brace: one more number follows
   out.Line(object + "," + JsonString("datagrams") + ":" + std::to_string(sent) + "}");
@@ -201,7 +201,8 @@ int WakeAndWait(Output& out, const std::vector<WaitTarget>& targets, const WaitP
   for (size_t i = 0; i < targets.size(); ++i) {
     const platform::Status sent = send(targets[i].mac);
     if (!sent.ok())
-      return SystemError(out, "wake-up for " + discovery::FormatMacText(targets[i].mac) + " not sent: " + sent.ToString(),
+      return SystemError(out,
+                         "wake-up for " + discovery::FormatMacText(targets[i].mac) + " not sent: " + sent.ToString(),
                          platform::IsAccessDenied(sent));
     states[i].sent = 1;
     if (plan.verbose)

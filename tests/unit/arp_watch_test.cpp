@@ -79,7 +79,8 @@ TEST(ArpWatch, AStopEndsItBeforeAnyRequest) {
   std::stop_source stop;
   stop.request_stop();
   Wanting listener(lan);
-  EXPECT_EQ(WatchEnd::kStopped, WatchAddresses(lan, {kFirst}, FakeLan::kStart + 3000 * kMs, listener, stop.get_token()));
+  EXPECT_EQ(WatchEnd::kStopped,
+            WatchAddresses(lan, {kFirst}, FakeLan::kStart + 3000 * kMs, listener, stop.get_token()));
   EXPECT_EQ(lan.requestCount, 0);
 }
 
