@@ -348,11 +348,12 @@ TEST(CliWakeWait, ASleeperIsConfirmedOnceItWakesWithTheDatagramRepeatedEverySeco
     const char* wakeAfterMs;
     const char* missed;
     double wakesAfter;        // seconds after the first datagram
+    size_t leastDatagrams;    // sent before it can answer (one due just as it wakes may not be)
     const char* wrapper;      // how the program runs
   } cases[] = {
-      {"raw ARP socket", "2000", "0", 2.0, ""},
-      {"kernel neighbour resolution", "2000", "0", 2.0, "capsh --drop=cap_net_raw -- -c"},
-      {"the first datagram missed: the second wakes it", "500", "1", 1.5, ""},
+      {"raw ARP socket", "2000", "0", 2.0, 2, ""},
+      {"kernel neighbour resolution", "2000", "0", 2.0, 2, "capsh --drop=cap_net_raw -- -c"},
+      {"the first datagram missed: the second wakes it", "500", "1", 1.5, 2, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,7 +378,7 @@ TEST(CliWakeWait, ASleeperIsConfirmedOnceItWakesWithTheDatagramRepeatedEverySeco
                 run.seconds);
     // Every second until the answer, none after it.
     EXPECT_EQ(std::to_string(times.size()), JsonMember(object, "datagrams")) << object;
-    EXPECT_GE(times.size(), static_cast<size_t>(c.wakesAfter) + 1);
+    EXPECT_GE(times.size(), c.leastDatagrams);
     EXPECT_LE(times.back(), answeredAfter + 0.2);
     for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 1.0, 0.3) << "datagram " << i;
     EXPECT_EQ(lan.AwakeSleepers(), std::vector<bool>{true});

@@ -129,7 +129,8 @@ seconds=$(grep -o '"seconds":[0-9.]*' wait.json | cut -d: -f2)
 echo "wake --wait under Wine: answered after ${seconds:-?} s, $(grep -c . <<<"$times") datagrams, $took s in all"
 grep -q '"result":"answered"' wait.json || { echo "FAIL: not answered:"; cat wait.json wait.err; rc=1; }
 awk -v t="$took" 'BEGIN { exit !(t < 8) }' || { echo "FAIL: took $took s"; rc=1; }
-[ "$(grep -c . <<<"$times")" = "$sent" ] && (( sent >= 3 )) ||
+# At 0 and 1 s at least; the one due at 2 s races the answer.
+[ "$(grep -c . <<<"$times")" = "$sent" ] && (( sent >= 2 )) ||
   { echo "FAIL: $sent datagrams said, captured:"; echo "$times"; rc=1; }
 awk 'NR > 1 && (($1 - last) < 0.7 || ($1 - last) > 1.3) { bad = 1 } { last = $1 } END { exit bad }' <<<"$times" ||
   { echo "FAIL: not a second apart:"; echo "$times"; rc=1; }
