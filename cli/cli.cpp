@@ -25,4 +25,10 @@ int RunCli(const std::vector<std::string>& args, const CliContext& context) {
   return UsageError(out, "unknown command '" + command + "'", kMainUsage);
 }
 
+bool AsksArp(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  if (args[0] == "probe") return true;
+  return args[0] == "wake" && WakeWaits(std::vector<std::string>(args.begin() + 1, args.end()));
+}
+
 }  // namespace cli

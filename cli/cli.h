@@ -22,6 +22,11 @@ struct CliContext {
 // The arguments after the program's name; returns the exit status.
 int RunCli(const std::vector<std::string>& args, const CliContext& context);
 
+// Whether the command these arguments name will ask ARP (probe, wake
+// --wait), so start-up opens the ARP engine before dropping privileges.
+bool AsksArp(const std::vector<std::string>& args);
+bool WakeWaits(const std::vector<std::string>& args);  // the arguments after "wake"
+
 // The subcommands, each with its own arguments.
 int RunWake(const std::vector<std::string>& args, const CliContext& context);
 int RunProbe(const std::vector<std::string>& args, const CliContext& context);

@@ -12,15 +12,16 @@
 #include "platform/program_path.h"
 
 int main(int argc, char** argv) {
-  // Before any thread exists: open the raw ARP socket for a sweep, then drop
-  // every privilege; the other commands hold none from the start. Any
-  // failure leaves the socket closed, so the fallback is real.
-  const bool sweeps = argc > 1 && std::string(argv[1]) == "probe";
-  const platform::Status arp = sweeps ? platform::PrepareArp() : platform::DropPrivileges();
+  // Before any thread exists: open the raw ARP socket for a command that
+  // asks ARP, then drop every privilege; the other commands hold none from
+  // the start. Any failure leaves the socket closed, so the fallback is real.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const bool asksArp = cli::AsksArp(args);
+  const platform::Status arp = asksArp ? platform::PrepareArp() : platform::DropPrivileges();
   platform::PrepareConsole();
   std::stop_source interrupt;
   platform::StopOnInterrupt(interrupt);
   const cli::CliContext context{cli::SystemConsole(), interrupt.get_token(), platform::ProgramPath(),
-                                arp.ok() || !sweeps ? std::string() : arp.ToString()};
-  return cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), context);
+                                arp.ok() || !asksArp ? std::string() : arp.ToString()};
+  return cli::RunCli(args, context);
 }

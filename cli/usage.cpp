@@ -31,6 +31,13 @@ const char kWakeUsage[] =
     "                        send from this adapter, to its own subnet's broadcast\n"
     "  --count N             send N datagrams per target (default 1)\n"
     "  --interval MS         between repeats (default 1000)\n"
+    "  --wait SECONDS        then ask ARP until each target answers at its address\n"
+    "                        with its MAC (status 0) or SECONDS pass (status 4);\n"
+    "                        the datagram goes again every --interval meanwhile\n"
+    "                        (every second; --count caps them)\n"
+    "  --ip ADDRESS          with --wait: the address of the target given by MAC\n"
+    "                        (a target given by address answers there)\n"
+    "  --json                with --wait: one object per target on stdout\n"
     "  -v, --verbose         say on stderr what was sent\n";
 
 const char kProbeUsage[] =

@@ -1,7 +1,9 @@
 // tolvane-cli wake: the window's wake-up datagram for each target, a MAC
 // or an address looked up in the host file. Every target is resolved before
-// anything is sent, so a bad one sends nothing for any.
+// anything is sent, so a bad one sends nothing for any. With --wait it then
+// waits for each to answer ARP at its address (wake_wait.h).
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/exit_status.h"
 #include "cli/usage.h"
+#include "cli/wake_wait.h"
 #include "discovery/adapter_source.h"
 #include "discovery/mac_parse.h"
 #include "discovery/mac_text.h"
@@ -26,8 +29,13 @@ const std::vector<OptionSpec> kWakeOptions = {
     {"file", 0, OptionSpec::kRequired},     {"port", 0, OptionSpec::kRequired},
     {"to", 0, OptionSpec::kRequired},       {"interface", 'I', OptionSpec::kRequired},
     {"count", 0, OptionSpec::kRequired},    {"interval", 0, OptionSpec::kRequired},
-    {"verbose", 'v', OptionSpec::kNone},
+    {"verbose", 'v', OptionSpec::kNone},    {"wait", 0, OptionSpec::kRequired},
+    {"ip", 0, OptionSpec::kRequired},       {"json", 0, OptionSpec::kNone},
 };
+
+// Between datagrams, for --count and for --wait alike.
+constexpr long kDefaultIntervalMs = 1000;
+constexpr long kLeastWaitIntervalMs = 100;
 
 // Where the datagrams go and through which adapter.
 struct Destination {
@@ -37,9 +45,16 @@ struct Destination {
   bool asTheWindowSends = true;  // the limited broadcast with its fallback adapter
 };
 
-// The targets' MACs, in order, or a message and a status.
+// One target: as given, its MAC, and its address when the host file gave one.
+struct Target {
+  std::string given;
+  platform::MacAddress mac{};
+  std::optional<uint32_t> address;  // host order
+};
+
+// The targets, in order, or a message and a status.
 struct Targets {
-  std::vector<platform::MacAddress> macs;
+  std::vector<Target> list;
   std::string error;
   int status = kExitDone;
 };
@@ -49,10 +64,11 @@ Targets ResolveTargets(const std::vector<std::string>& operands, const std::stri
   std::optional<std::vector<hostlist::HostEntry>> rows;  // read once, when an address needs it
   for (const std::string& target : operands) {
     if (auto mac = discovery::ParseMacSpelling(target)) {
-      targets.macs.push_back(*mac);
+      targets.list.push_back({target, *mac, std::nullopt});
       continue;
     }
-    if (!platform::ParseDottedQuad(target)) {
+    const std::optional<uint32_t> address = platform::ParseDottedQuad(target);
+    if (!address) {
       targets.error = "'" + target + "' is neither a MAC nor an IPv4 address";
       targets.status = kExitUsage;
       return targets;
@@ -83,9 +99,41 @@ Targets ResolveTargets(const std::vector<std::string>& operands, const std::stri
       targets.status = kExitRefused;
       return targets;
     }
-    targets.macs.push_back(*mac);
+    targets.list.push_back({target, *mac, address});
   }
   return targets;
+}
+
+// The targets of a wait, each with the address it should answer at: its
+// host-file address, or --ip for the one target given by MAC. Empty with
+// `error` set when that does not work out.
+std::vector<WaitTarget> WaitTargets(const std::vector<Target>& targets, const std::optional<std::string>& ip,
+                                    std::string& error) {
+  std::optional<uint32_t> ipAddress;
+  if (ip) {
+    ipAddress = platform::ParseDottedQuad(*ip);
+    if (!ipAddress) {
+      error = "--ip wants an IPv4 address, not '" + *ip + "'";
+      return {};
+    }
+  }
+  const auto byMac = std::count_if(targets.begin(), targets.end(), [](const Target& t) { return !t.address; });
+  if (ip && byMac != 1) {
+    error = byMac == 0 ? "--ip is for a target given by MAC; one given by address answers there"
+                       : "--ip gives the address of one target given by MAC; name the others by their "
+                         "addresses in the host file";
+    return {};
+  }
+  std::vector<WaitTarget> waits;
+  for (const Target& target : targets) {
+    if (!target.address && !ipAddress) {
+      error = "wake --wait needs the address where " + target.given +
+              " answers: give it with --ip ADDRESS, or name the target by its address in the host file";
+      return {};
+    }
+    waits.push_back({target.given, target.mac, target.address ? *target.address : *ipAddress});
+  }
+  return waits;
 }
 
 platform::Status Send(const platform::MacAddress& mac, const Destination& destination) {
@@ -115,7 +163,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
     if (!number) return UsageError(out, "--count wants a number from 1 to 1000, not '" + *value + "'", kWakeUsage);
     count = *number;
   }
-  long interval = 1000;
+  long interval = kDefaultIntervalMs;
   if (auto value = arguments.Value("interval")) {
     const auto number = ParseNumber(*value, 0, 3600000);
     if (!number) return UsageError(out, "--interval wants milliseconds from 0 to 3600000, not '" + *value + "'",
@@ -140,6 +188,14 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
     destination.asTheWindowSends = false;
   }
 
+  std::optional<long> wait;
+  if (auto value = arguments.Value("wait")) {
+    wait = ParseNumber(*value, 1, 86400);
+    if (!wait) return UsageError(out, "--wait wants seconds from 1 to 86400, not '" + *value + "'", kWakeUsage);
+  } else if (arguments.Has("ip") || arguments.Has("json")) {
+    return UsageError(out, std::string(arguments.Has("ip") ? "--ip" : "--json") + " goes with --wait", kWakeUsage);
+  }
+
   const std::string file = arguments.Value("file").value_or(hostlist::kHostFileName);
   const Targets targets = ResolveTargets(arguments.Operands(), file);
   if (targets.status == kExitUsage) return UsageError(out, targets.error, kWakeUsage);
@@ -148,9 +204,27 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
     return targets.status;
   }
 
+  if (wait) {
+    std::string error;
+    const std::vector<WaitTarget> waits = WaitTargets(targets.list, arguments.Value("ip"), error);
+    if (waits.empty()) return UsageError(out, error, kWakeUsage);
+    // Repeats that fast would flood the LAN for as long as the wait.
+    if (interval < kLeastWaitIntervalMs)
+      return UsageError(out, "with --wait, --interval wants " + std::to_string(kLeastWaitIntervalMs) +
+                                 " ms at least, not " + std::to_string(interval), kWakeUsage);
+    const WaitPlan plan{.seconds = *wait,
+                        .intervalMs = interval,
+                        .maxDatagrams = arguments.Has("count") ? count : 0,
+                        .json = arguments.Has("json"),
+                        .verbose = arguments.Has("verbose")};
+    return WakeAndWait(out, waits, plan, [&](const platform::MacAddress& mac) { return Send(mac, destination); },
+                       context.interrupt);
+  }
+
   for (long round = 0; round < count; ++round) {
     if (round > 0 && !SleepUnlessStopped(context.interrupt, interval)) return kExitInterrupted;
-    for (const platform::MacAddress& mac : targets.macs) {
+    for (const Target& target : targets.list) {
+      const platform::MacAddress& mac = target.mac;
       const platform::Status sent = Send(mac, destination);
       if (!sent.ok())
         return SystemError(out, "wake-up for " + discovery::FormatMacText(mac) + " not sent: " + sent.ToString(),
@@ -161,6 +235,14 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
     }
   }
   return kExitDone;
+}
+
+bool WakeWaits(const std::vector<std::string>& args) {
+  Arguments arguments;
+  std::string error;
+  std::vector<OptionSpec> specs = kWakeOptions;
+  specs.push_back({"help", 'h', OptionSpec::kNone});
+  return arguments.Parse(args, specs, error) && arguments.Has("wait") && !arguments.Has("help");
 }
 
 }  // namespace cli

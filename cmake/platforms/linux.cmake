@@ -6,7 +6,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Test)
 # The program builds without GoogleTest (scripts/run does not install it);
 # the tests come with it (scripts/test installs it).
 find_package(GTest)
-# The test LAN's delaying relay (scripts/testlan_relay.c) is C.
+# The test LAN's delaying relay and sleeping hosts (scripts/testlan_*.c) are C.
 enable_language(C)
 
 # Debian's hardening, as its own packages are built (lintian looks for it in

@@ -103,6 +103,19 @@ TEST_F(CliArgumentsTest, StatusAndFirstMessageLine) {
       {{"wake", "--to", "198.18.0.256", "00:11:22:33:44:55"}, 3, "tolvane-cli: --to wants an IPv4 address, not '198.18.0.256'"},
       {{"wake", "-I", "fake1", "00:11:22:33:44:55"}, 3, "tolvane-cli: no adapter 'fake1' that is up, can broadcast and has an IPv4 address"},
       {{"wake", "--verbose=yes", "00:11:22:33:44:55"}, 3, "tolvane-cli: option '--verbose' takes no value"},
+      {{"wake", "--wait", "0", "00:11:22:33:44:55"}, 3, "tolvane-cli: --wait wants seconds from 1 to 86400, not '0'"},
+      {{"wake", "--wait", "5", "00:11:22:33:44:55"}, 3,
+       "tolvane-cli: wake --wait needs the address where 00:11:22:33:44:55 answers: give it with --ip ADDRESS"},
+      {{"wake", "--wait", "5", "--ip", "198.18.0.300", "00:11:22:33:44:55"}, 3,
+       "tolvane-cli: --ip wants an IPv4 address, not '198.18.0.300'"},
+      {{"wake", "--ip", "198.18.0.9", "00:11:22:33:44:55"}, 3, "tolvane-cli: --ip goes with --wait"},
+      {{"wake", "--json", "00:11:22:33:44:55"}, 3, "tolvane-cli: --json goes with --wait"},
+      {{"wake", "--wait", "5", "--file", hosts, "--ip", "198.18.0.9", "198.18.0.9"}, 3,
+       "tolvane-cli: --ip is for a target given by MAC"},
+      {{"wake", "--wait", "5", "--ip", "198.18.0.9", "00:11:22:33:44:55", "00:11:22:33:44:56"}, 3,
+       "tolvane-cli: --ip gives the address of one target given by MAC"},
+      {{"wake", "--wait", "5", "--interval", "99", "--ip", "198.18.0.9", "00:11:22:33:44:55"}, 3,
+       "tolvane-cli: with --wait, --interval wants 100 ms at least, not 99"},
       {{"probe", "198.18.0.0/33"}, 3, "tolvane-cli: '198.18.0.0/33' is no CIDR such as 198.18.0.0/24"},
       {{"probe", "198.18.0.0"}, 3, "tolvane-cli: '198.18.0.0' is no CIDR such as 198.18.0.0/24"},
       {{"probe", "198.18.5.0/24"}, 3, "tolvane-cli: 198.18.5.0/24 is not inside the subnet 198.18.0.0/24 of adapter 'fake0'"},
@@ -136,6 +149,28 @@ TEST_F(CliArgumentsTest, StatusAndFirstMessageLine) {
     }
   }
   EXPECT_FALSE(fs::exists(missing)) << "reading a host file never creates one";
+}
+
+// Start-up opens the ARP engine, while it may, only for a command that asks ARP.
+TEST(CliAsksArp, OnlyProbeAndWakeWait) {
+  const struct {
+    std::vector<std::string> args;
+    bool asks;
+  } cases[] = {
+      {{"probe"}, true},
+      {{"wake", "--wait", "10", "--ip", "198.18.0.9", "00:11:22:33:44:55"}, true},
+      {{"wake", "00:11:22:33:44:55", "--wait=10"}, true},
+      {{"wake", "00:11:22:33:44:55"}, false},
+      {{"wake", "--wait"}, false},
+      {{"wake", "--wait", "10", "--help"}, false},
+      {{"list", "--wait", "10"}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += " " + arg;
+    EXPECT_EQ(cli::AsksArp(c.args), c.asks) << "tolvane-cli" << joined;
+  }
 }
 
 TEST_F(CliArgumentsTest, ListingsInEachFormat) {

@@ -1,7 +1,7 @@
 #pragma once
 // Test helper: a LAN simulated on a virtual clock for the sweep core, and a
 // recorder of the rows the sweep thread puts in the list. Hosts
-// answer after a delay, lose requests or answers, answer twice; some
+// answer after a delay, lose requests or answers, answer twice, sleep; some
 // addresses are ours, behind a gateway, or refuse a send; the link can go
 // down for a while; answers nobody asked for can be injected. Collect moves time to the next answer or the
 // deadline, so a whole sweep runs in milliseconds.
@@ -49,6 +49,7 @@ struct Host {
   int lostRequests = 0;     // the first n requests never arrive
   int lostAnswers = 0;      // the first n answers never come back
   bool answersTwice = false;
+  int64_t asleepUntil = 0;  // requests before then (virtual time) go unanswered
 };
 
 // A LAN on a virtual clock: Collect moves time forward to the next answer or
@@ -87,6 +88,7 @@ class FakeLan final : public ArpIo {
     auto host = hosts.find(target);
     if (host == hosts.end()) return Sent::kSent;
     Host& h = host->second;
+    if (m_now < h.asleepUntil) return Sent::kSent;
     if (h.lostRequests > 0) {
       --h.lostRequests;
       return Sent::kSent;

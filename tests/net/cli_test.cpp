@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -288,6 +289,165 @@ TEST_F(CliSaveTest, SavedHostFileLoadsInTheWindowInItsOrder) {
     EXPECT_LT(discovery::NetToHost(discovery::ParseInetAddr(rows[i].first)),
               discovery::NetToHost(discovery::ParseInetAddr(rows[i + 1].first)));
   EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{lan.Hosts()[0].address, WindowMac(lan.Hosts()[0].mac)}));
+}
+
+
+// wake --wait against sleeping hosts (testlan --sleepers): a sleeper answers
+// ARP only from a set time after a wake-up datagram for its MAC reached it.
+
+// A host file of `hosts`, in order.
+void WriteHostFile(const std::string& path, const std::vector<testlan::Host>& hosts) {
+  std::ofstream file(path, std::ios::binary);
+  for (const testlan::Host& host : hosts) {
+    const hostlist::HostRecord record = hostlist::EncodeHostRecord(host.address, WindowMac(host.mac));
+    file.write(reinterpret_cast<const char*>(&record), sizeof record);
+  }
+}
+
+// Member `name` of a one-line JSON object, string or number, as text.
+std::string JsonMember(const std::string& object, const std::string& name) {
+  std::smatch match;
+  const std::regex member("\"" + name + R"re(":("([^"]*)"|[0-9.]+))re");
+  if (!std::regex_search(object, match, member)) return "";
+  return match[2].matched ? match[2].str() : match[1].str();
+}
+
+// The capture times of the wake-up datagrams for `mac` ("02:00:..."), in
+// seconds after the first of them.
+std::vector<double> WakeUpTimes(const std::vector<testlan::Frame>& frames, const std::string& mac) {
+  const platform::MacAddress bytes = [&] {
+    platform::MacAddress m{};
+    for (size_t i = 0; i < 6; ++i) m[i] = static_cast<uint8_t>(std::stoi(mac.substr(i * 3, 2), nullptr, 16));
+    return m;
+  }();
+  std::vector<double> times;
+  for (const testlan::Frame& frame : frames)
+    if (frame.isUdp && frame.payload == Payload(bytes)) times.push_back(frame.seconds);
+  const double first = times.empty() ? 0 : times.front();
+  for (double& at : times) at -= first;
+  return times;
+}
+
+struct Timed {
+  Outputs outputs;
+  double seconds = 0;
+};
+
+Timed TimedCli(const testlan::TestLan& lan, const ScratchDir& scratch, const std::string& args,
+               const std::string& wrapper = "") {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string command = std::string(TOLVANE_CLI) + " " + args;
+  Outputs outputs = RunShell(lan, scratch, wrapper.empty() ? command : wrapper + " '" + command + "'");
+  return {std::move(outputs), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+TEST(CliWakeWait, ASleeperIsConfirmedOnceItWakesWithTheDatagramRepeatedEverySecond) {
+  TESTLAN_REQUIRE_ROOT();
+  const struct {
+    const char* name;
+    const char* wakeAfterMs;
+    const char* missed;
+    double wakesAfter;        // seconds after the first datagram
+    size_t leastDatagrams;    // sent before it can answer (one due just as it wakes may not be)
+    const char* wrapper;      // how the program runs
+  } cases[] = {
+      {"raw ARP socket", "2000", "0", 2.0, 2, ""},
+      {"kernel neighbour resolution", "2000", "0", 2.0, 2, "capsh --drop=cap_net_raw -- -c"},
+      {"the first datagram missed: the second wakes it", "500", "1", 1.5, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testlan::TestLan lan(testlan::LanOptions().Hosts(1).Sleepers(1).WakeAfter(c.wakeAfterMs).Missed(c.missed));
+    ASSERT_TRUE(lan.ok()) << lan.error();
+    const testlan::Host& sleeper = lan.Sleepers().at(0);
+    ScratchDir scratch;
+    testlan::PeerCapture capture(lan, "udp port 5050");
+    ASSERT_TRUE(capture.Start()) << capture.error();
+    const Timed run =
+        TimedCli(lan, scratch, "wake --wait 10 --json " + sleeper.mac + " --ip " + sleeper.address, c.wrapper);
+    const std::vector<double> times = WakeUpTimes(capture.Stop(), sleeper.mac);
+    EXPECT_EQ(run.outputs.status, 0) << run.outputs.err;
+    EXPECT_LT(run.seconds, 8.0) << "a sanity bound only";
+    const std::string object = Lines(run.outputs.out).at(0);
+    EXPECT_EQ(JsonMember(object, "result"), "answered") << object;
+    EXPECT_EQ(JsonMember(object, "address"), sleeper.address) << object;
+    EXPECT_EQ(JsonMember(object, "mac"), WindowMac(sleeper.mac)) << object;
+    const double answeredAfter = std::stod(JsonMember(object, "seconds"));
+    EXPECT_GE(answeredAfter, c.wakesAfter) << object;
+    std::printf("%s: answered after %.2f s, %zu datagrams, %.2f s in all\n", c.name, answeredAfter, times.size(),
+                run.seconds);
+    // Every second until the answer, none after it.
+    EXPECT_EQ(std::to_string(times.size()), JsonMember(object, "datagrams")) << object;
+    EXPECT_GE(times.size(), c.leastDatagrams);
+    EXPECT_LE(times.back(), answeredAfter + 0.2);
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 1.0, 0.3) << "datagram " << i;
+    EXPECT_EQ(lan.AwakeSleepers(), std::vector<bool>{true});
+  }
+}
+
+TEST(CliWakeWait, NoAnswerOrAnotherMacEndsWith4AndCtrlCWith130) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(1).Sleepers(2));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  const testlan::Host& awake = lan.Hosts().at(0);
+  const testlan::Host& sleeper = lan.Sleepers().at(0);
+  const std::string nobody = "00:1A:2B:3C:4D:5E";  // no host of the LAN has it
+  ScratchDir scratch;
+
+  // The sleeper's address, woken with a MAC that is not its own: it sleeps on.
+  const Timed silent = TimedCli(lan, scratch, "wake --wait 2 " + nobody + " --ip " + sleeper.address);
+  EXPECT_EQ(silent.outputs.status, 4) << silent.outputs.err;
+  EXPECT_GE(silent.seconds, 2.0);
+  EXPECT_NE(silent.outputs.err.find(sleeper.address + " (00-1A-2B-3C-4D-5E) did not answer in 2 s"),
+            std::string::npos)
+      << silent.outputs.err;
+  EXPECT_EQ(lan.AwakeSleepers(), (std::vector<bool>{false, false})) << "no other host disturbed";
+
+  // A host that answers the address with its own MAC, not the one woken.
+  const Timed other = TimedCli(lan, scratch, "wake --wait 2 --json " + nobody + " --ip " + awake.address);
+  EXPECT_EQ(other.outputs.status, 4) << other.outputs.err;
+  EXPECT_NE(other.outputs.err.find(awake.address + " answered with " + WindowMac(awake.mac) +
+                                   ", not with 00-1A-2B-3C-4D-5E"),
+            std::string::npos)
+      << other.outputs.err;
+  EXPECT_EQ(JsonMember(other.outputs.out, "result"), "other-mac") << other.outputs.out;
+  EXPECT_EQ(JsonMember(other.outputs.out, "other_mac"), WindowMac(awake.mac)) << other.outputs.out;
+
+  // Ctrl+C while waiting.
+  const std::string err = scratch.File("interrupted.txt");
+  subprocess::Child cli;
+  ASSERT_TRUE(cli.Start({"ip", "netns", "exec", lan.ScannerNamespace(), TOLVANE_CLI, "wake", "--wait", "30", nobody,
+                         "--ip", sleeper.address},
+                        {.env = {}, .stdoutPath = err, .stderrPath = err}))
+      << cli.error();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto interrupted = std::chrono::steady_clock::now();
+  EXPECT_EQ(cli.Stop(SIGINT, std::chrono::seconds(5)), 130) << ReadFile(err);
+  EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(2));
+  EXPECT_EQ(lan.AwakeSleepers(), (std::vector<bool>{false, false}));
+}
+
+TEST(CliWakeWait, SeveralHostsAreWaitedForTogether) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(1).Sleepers(3).WakeAfter("3000,1000,2000"));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  ScratchDir scratch;
+  const std::vector<testlan::Host>& sleepers = lan.Sleepers();
+  WriteHostFile(scratch.File("hosts.dat"), sleepers);
+  const Timed run = TimedCli(lan, scratch, "wake --wait 10 --json --file " + scratch.File("hosts.dat") + " " +
+                                               sleepers[0].address + " " + sleepers[1].address + " " +
+                                               sleepers[2].address);
+  EXPECT_EQ(run.outputs.status, 0) << run.outputs.err;
+  const std::vector<std::string> objects = Lines(run.outputs.out);
+  ASSERT_EQ(objects.size(), 3u) << run.outputs.out;
+  const double wakesAfter[] = {3.0, 1.0, 2.0};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(JsonMember(objects[i], "target"), sleepers[i].address) << objects[i];
+    EXPECT_EQ(JsonMember(objects[i], "result"), "answered") << objects[i];
+    EXPECT_GE(std::stod(JsonMember(objects[i], "seconds")), wakesAfter[i]) << objects[i];
+  }
+  std::printf("three sleepers waking after 3, 1 and 2 s: %.2f s in all\n", run.seconds);
+  EXPECT_LT(run.seconds, 6.0) << "the slowest one's time, not the sum of all three";
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # (scripts/testlan, 198.18.0.0/15, no default route), with its own copy of
 # the Wine prefix and its own wineserver inside that namespace, since Wine
 # makes its sockets in the wineserver. Then checks on the LAN's side that
-# exactly one wake-up datagram arrived. Every answer comes about a second
+# exactly one wake-up datagram arrived. Last, tolvane-cli.exe wake --wait in
+# a second LAN of sleeping hosts. Every answer comes about a second
 # after its request. Beside the LAN's adapter the scanning host has an idle
 # one named "网卡0" (a veth pair without addresses, so it sends nothing), and
 # Wine runs under zh_CN.UTF-8, so its ANSI code page is 936 as on a Chinese
@@ -20,12 +21,14 @@ testlan=$1 exe=$2 prefix=$3 cli=$4
 [ -f "$prefix/system.reg" ] || { echo "no Wine prefix at $prefix (scripts/test-windows makes it)"; exit 77; }
 
 lan=tvw$$
+sleepy=tvs$$
 work=$(mktemp -d)
 capture_pid=""
 cleanup() {
   wine_netns_stop
   [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null && wait "$capture_pid" 2>/dev/null
   "$testlan" down "$lan" >/dev/null 2>&1 || true
+  "$testlan" down "$sleepy" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -97,4 +100,56 @@ if [ "$directed" != 1 ]; then
   echo "$datagrams"
   rc=1
 fi
+
+# wake --wait against sleeping hosts, in a LAN of its own without delay: each
+# sleeper answers ARP only from a set time after a wake-up for its MAC, and
+# under Wine the program asks through the neighbour table.
+"$testlan" up "$sleepy" --hosts 1 --sleepers 5 --wake-after 2000,1000,2000,4000,500 --miss 0,0,0,0,1 >/dev/null
+mapfile -t sleeper < <("$testlan" sleepers "$sleepy" | awk '{ print $1 }')
+awake=198.18.0.1 nobody=00:1A:2B:3C:4D:5E
+states() { [ "$("$testlan" sleepers "$sleepy" | awk '{ print $3 }' | paste -sd ' ')" = "$*" ]; }
+mac_of() { "$testlan" sleepers "$sleepy" | awk -v a="$1" '$1 == a { print $2 }'; }
+now() { date +%s.%N; }
+record() {  # record ADDRESS MAC: one record of a host file, on stdout
+  printf '%s' "$1"; head -c $(( 16 - ${#1} )) /dev/zero
+  printf '%s' "$2"; head -c $(( 18 - ${#2} )) /dev/zero
+}
+wine_netns_start "$work/prefix" "$testlan" exec "$sleepy"
+
+start_capture "$testlan" "$sleepy" "$work/wait.pcap" udp port 5050
+started=$(now)
+expect 0 "wake --wait for a sleeper that wakes after 2 s" \
+  in_wine wine "$cli" wake --wait 10 --json "$(mac_of "${sleeper[0]}")" --ip "${sleeper[0]}" >wait.json 2>wait.err
+took=$(awk -v a="$started" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
+finish_capture "$work/wait.pcap" "$capture_pid"
+capture_pid=""
+times=$(tcpdump -n -tt -r "$work/wait.pcap" 2>/dev/null | awk '{ print $1 }')
+sent=$(grep -o '"datagrams":[0-9]*' wait.json | cut -d: -f2)
+seconds=$(grep -o '"seconds":[0-9.]*' wait.json | cut -d: -f2)
+echo "wake --wait under Wine: answered after ${seconds:-?} s, $(grep -c . <<<"$times") datagrams, $took s in all"
+grep -q '"result":"answered"' wait.json || { echo "FAIL: not answered:"; cat wait.json wait.err; rc=1; }
+awk -v t="$took" 'BEGIN { exit !(t < 8) }' || { echo "FAIL: took $took s"; rc=1; }
+# At 0 and 1 s at least; the one due at 2 s races the answer.
+[ "$(grep -c . <<<"$times")" = "$sent" ] && (( sent >= 2 )) ||
+  { echo "FAIL: $sent datagrams said, captured:"; echo "$times"; rc=1; }
+awk 'NR > 1 && (($1 - last) < 0.7 || ($1 - last) > 1.3) { bad = 1 } { last = $1 } END { exit bad }' <<<"$times" ||
+  { echo "FAIL: not a second apart:"; echo "$times"; rc=1; }
+
+expect 0 "wake --wait for a sleeper that missed the first datagram" \
+  in_wine wine "$cli" wake --wait 10 "$(mac_of "${sleeper[4]}")" --ip "${sleeper[4]}"
+expect 4 "wake --wait for a MAC nobody has" in_wine wine "$cli" wake --wait 2 "$nobody" --ip "${sleeper[1]}"
+states awake asleep asleep asleep awake || { echo "FAIL: another host woke:"; "$testlan" sleepers "$sleepy"; rc=1; }
+expect 4 "wake --wait answered by another MAC" \
+  in_wine wine "$cli" wake --wait 2 "$nobody" --ip "$awake" 2>other.err
+grep -q "$awake answered with 02-00-C6-12-00-01, not with 00-1A-2B-3C-4D-5E" other.err ||
+  { echo "FAIL: both MACs not named:"; cat other.err; rc=1; }
+
+for i in 1 2 3; do record "${sleeper[$i]}" "$(mac_of "${sleeper[$i]}" | tr : -)"; done >sleepers.dat
+started=$(now)
+expect 0 "wake --wait for three sleepers together" \
+  in_wine wine "$cli" wake --wait 10 --file sleepers.dat "${sleeper[1]}" "${sleeper[2]}" "${sleeper[3]}"
+took=$(awk -v a="$started" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
+echo "three sleepers waking after 1, 2 and 4 s under Wine: $took s in all"
+awk -v t="$took" 'BEGIN { exit !(t < 7) }' || { echo "FAIL: $took s, not the slowest one's time"; rc=1; }
+wine_netns_stop
 exit $rc

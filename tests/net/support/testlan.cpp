@@ -31,6 +31,9 @@
 #ifndef TOLVANE_TESTLAN_RELAY
 #error "TOLVANE_TESTLAN_RELAY must name the built testlan_relay"
 #endif
+#ifndef TOLVANE_TESTLAN_SLEEPER
+#error "TOLVANE_TESTLAN_SLEEPER must name the built testlan_sleeper"
+#endif
 
 namespace testlan {
 namespace {
@@ -80,6 +83,9 @@ TestLan::TestLan(const LanOptions& options) {
   if (options.firstHost != 1) argv.insert(argv.end(), {"--first-host", std::to_string(options.firstHost)});
   if (!options.defaultRoute) argv.push_back("--no-default-route");
   if (!options.scannerAddr.empty()) argv.insert(argv.end(), {"--scanner-addr", options.scannerAddr});
+  if (options.sleepers > 0)
+    argv.insert(argv.end(), {"--sleepers", std::to_string(options.sleepers), "--wake-after", options.wakeAfterMs,
+                             "--miss", options.missed, "--sleeper", TOLVANE_TESTLAN_SLEEPER});
   CommandResult up = RunCommand(argv);
   if (up.status != 0) {
     m_error = "testlan up failed: " + up.output;
@@ -90,11 +96,14 @@ TestLan::TestLan(const LanOptions& options) {
   std::istringstream lines(hosts.output);
   Host h;
   while (lines >> h.address >> h.mac) m_hosts.push_back(h);
+  CommandResult sleepers = RunCommand({TOLVANE_TESTLAN, "sleepers", m_name});
+  std::istringstream sleeperLines(sleepers.output);
+  for (std::string state; sleeperLines >> h.address >> h.mac >> state;) m_sleepers.push_back(h);
 
   CommandResult addr = ExecInScanner({"ip", "-4", "-o", "addr", "show", "dev", "lan0"});
   std::smatch m;
   static const std::regex kInet(R"(inet (\d+\.\d+\.\d+\.\d+)/)");
-  if (hosts.status != 0 || addr.status != 0 || !std::regex_search(addr.output, m, kInet)) {
+  if (hosts.status != 0 || sleepers.status != 0 || addr.status != 0 || !std::regex_search(addr.output, m, kInet)) {
     m_error = "testlan: cannot read the LAN back: " + hosts.output + addr.output;
     return;
   }
@@ -103,6 +112,14 @@ TestLan::TestLan(const LanOptions& options) {
 }
 
 TestLan::~TestLan() { RunCommand({TOLVANE_TESTLAN, "down", m_name}); }
+
+std::vector<bool> TestLan::AwakeSleepers() const {
+  std::vector<bool> awake;
+  std::istringstream lines(RunCommand({TOLVANE_TESTLAN, "sleepers", m_name}).output);
+  std::string address, mac, state;
+  while (lines >> address >> mac >> state) awake.push_back(state == "awake");
+  return awake;
+}
 
 CommandResult TestLan::ExecInLan(const std::vector<std::string>& argv) const {
   std::vector<std::string> full = {TOLVANE_TESTLAN, "lan-exec", m_name};
@@ -156,6 +173,8 @@ bool ReadPcap(const std::string& path, std::vector<Frame>& frames, std::string& 
   }
   const uint32_t magic = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
   bool swap;
+  // The second magic of each pair counts fractions in nanoseconds, not microseconds.
+  const bool nanoseconds = magic == 0xa1b23c4d || magic == 0x4d3cb2a1;
   if (magic == 0xa1b2c3d4 || magic == 0xa1b23c4d) {
     swap = false;
   } else if (magic == 0xd4c3b2a1 || magic == 0x4d3cb2a1) {
@@ -181,9 +200,11 @@ bool ReadPcap(const std::string& path, std::vector<Frame>& frames, std::string& 
   size_t at = 24;
   while (at + 16 <= data.size()) {
     const uint32_t caplen = u32(at + 8);
+    const double seconds = u32(at) + u32(at + 4) / (nanoseconds ? 1e9 : 1e6);
     at += 16;
     if (at + caplen > data.size()) break;  // a record cut off by the stop
     Frame f;
+    f.seconds = seconds;
     f.bytes.assign(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + caplen));
     at += caplen;
     const uint8_t* b = f.bytes.data();

@@ -44,6 +44,9 @@ struct LanOptions {
   int firstHost = 1;        // host offset of the first responder
   bool defaultRoute = true;
   std::string scannerAddr;  // empty: the middle of the subnet
+  int sleepers = 0;         // sleeping hosts after the responders
+  std::string wakeAfterMs = "0";  // each sleeper's time from wake-up to answering: one, or a comma list
+  std::string missed = "0";       // wake-ups each sleeper ignores first: one, or a comma list
 
   LanOptions& Hosts(int n) { hosts = n; return *this; }
   LanOptions& Subnet(std::string cidr) { subnet = std::move(cidr); return *this; }
@@ -53,6 +56,9 @@ struct LanOptions {
   LanOptions& FirstHost(int offset) { firstHost = offset; return *this; }
   LanOptions& NoDefaultRoute() { defaultRoute = false; return *this; }
   LanOptions& ScannerAddr(std::string a) { scannerAddr = std::move(a); return *this; }
+  LanOptions& Sleepers(int n) { sleepers = n; return *this; }
+  LanOptions& WakeAfter(std::string ms) { wakeAfterMs = std::move(ms); return *this; }
+  LanOptions& Missed(std::string counts) { missed = std::move(counts); return *this; }
 };
 
 struct Host {
@@ -80,6 +86,10 @@ class TestLan {
   const std::string& ScannerAddress() const { return m_scannerAddress; }
   // The responders, ascending by address.
   const std::vector<Host>& Hosts() const { return m_hosts; }
+  // The sleeping hosts, ascending by address.
+  const std::vector<Host>& Sleepers() const { return m_sleepers; }
+  // Whether each sleeper is awake now (answers ARP), in Sleepers() order.
+  std::vector<bool> AwakeSleepers() const;
 
   // Runs argv in the responders' / the scanner's namespace.
   CommandResult ExecInLan(const std::vector<std::string>& argv) const;
@@ -94,6 +104,7 @@ class TestLan {
   std::string m_error;
   std::string m_scannerAddress;
   std::vector<Host> m_hosts;
+  std::vector<Host> m_sleepers;
 };
 
 // Moves the calling thread into a namespace (the LAN's scanner by default)
@@ -117,6 +128,7 @@ class ScannerNetns {
 
 struct Frame {
   std::vector<uint8_t> bytes;  // the whole Ethernet frame
+  double seconds = 0;          // when it was captured (the epoch's seconds)
   // Filled for IPv4/UDP frames only.
   bool isUdp = false;
   std::string srcAddress, dstAddress;
