@@ -7,11 +7,12 @@
 //
 // Only a confirmation that came after our own request counts. An entry set
 // by hand (permanent, or no-ARP) is never asked of the wire, so it proves
-// nothing, and its address is not listed: the kernel would never ask for it
-// either. An entry the table held before (confirmed by earlier traffic, or
-// stale) proves nothing about now: the datagram keeps it in use, so the kernel probes it again once
-// its confirmation ages out, and the target waits for that verdict. Without
-// the privilege to send ARP ourselves nothing quicker can make the kernel ask.
+// nothing, and its address is not listed: nothing of ours can make the
+// kernel ask for it. An entry the table held before (confirmed by earlier
+// traffic, or stale) proves nothing about now: the datagram keeps it in use,
+// so the kernel probes it again once its confirmation ages out, and the
+// target waits for that verdict. Without the privilege to send ARP
+// ourselves nothing quicker can make the kernel ask.
 //
 // Width: each unresolved neighbour holds its datagram, charged to the sending
 // socket's send buffer (about 256 fit in the usual 208 KiB), so the datagrams

@@ -28,7 +28,7 @@ namespace {
 constexpr uint16_t kDiscardPort = 9;
 
 // A static entry (NlnsPermanent) is no answer: the system never asks the
-// wire about it, so it stands for a machine that is off just the same.
+// wire about it, so it looks the same whether its machine is on or off.
 bool Answered(const MIB_IPNET_ROW2& row) {
   switch (row.State) {
     case NlnsReachable:

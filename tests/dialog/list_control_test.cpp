@@ -51,6 +51,12 @@ TEST_F(MainWindowTest, HostListKeysMoveAndSearchByRows) {
                            {"172.16.0.9", "AA-00-00-00-00-03"},
                            {"198.18.0.4", "00-00-00-00-00-04"}};
   for (int row = 3; row >= 0; --row) m_dlg->AddHostRow(rows[row][0], rows[row][1]);
+  // Typed characters start a new search only after a pause; they add to
+  // the last ones before it.
+  auto typeAfterPause = [&](const char* text) {
+    ui_input::WaitUntil([] { return false; }, 1100);
+    ui_input::Type(list, text);
+  };
   const struct {
     const char* name;
     int clickRow, clickColumn;
@@ -59,13 +65,11 @@ TEST_F(MainWindowTest, HostListKeysMoveAndSearchByRows) {
   } cases[] = {
       {"Home from a MAC cell", 2, 1, [&] { ui_input::Key(list, VK_HOME); }, 0},
       {"End from an address cell", 1, 0, [&] { ui_input::Key(list, VK_END); }, 3},
-      {"an address typed after a click on a MAC cell", 0, 1, [&] { ui_input::Type(list, "192"); }, 1},
-      {"a MAC typed finds no row by it", 0, 1, [&] { ui_input::Type(list, "AA"); }, 0},
+      {"an address typed after a click on a MAC cell", 0, 1, [&] { typeAfterPause("192"); }, 1},
+      {"a MAC typed finds no row by it", 0, 1, [&] { typeAfterPause("AA"); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // Typing starts a new search only after a pause.
-    ui_input::WaitUntil([] { return false; }, 1100);
     ui_input::ClickRow(list, c.clickRow, c.clickColumn);
     ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), c.clickRow);
     c.keys();
