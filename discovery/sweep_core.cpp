@@ -30,6 +30,9 @@ constexpr int64_t kDeferNs = 25'000'000;
 // A link down for longer than this cuts the sweep short; shorter flaps lose
 // nothing.
 constexpr int64_t kLinkDownLimitNs = 3'000'000'000;
+// A link that keeps coming back may keep the sweep going only this much
+// longer, down time of every flap together; then it ends cut short.
+constexpr int64_t kFlappingLimitNs = 30'000'000'000;
 // While nothing but our own address has answered, silent addresses get as
 // long as the kernel gives a neighbour (three probes a second apart): a LAN
 // whose answers take over a second is slow, not empty.
@@ -133,6 +136,7 @@ class Sweep {
   uint32_t m_oldest = 0;   // lowest offset not yet settled
   uint32_t m_pending = 0;  // targets awaiting an answer
   int64_t m_downSince = -1;     // the link has been down since, or -1
+  int64_t m_downBefore = 0;     // how long it was down in the flaps before
   int64_t m_upSince = -1;       // back up since, and no answer yet; or -1
   std::vector<uint32_t> m_firstAnswers = std::vector<uint32_t>(kFirstAnswerBuckets);  // by ms waited
   uint32_t m_firstAnswerCount = 0;
@@ -204,7 +208,10 @@ void Sweep::Handle(const ArpReport& report, int64_t now) {
 bool Sweep::Ask(Slot& slot, int64_t now, bool deferred) {
   switch (m_io.Send(m_first + slot.index)) {
     case ArpIo::Sent::kSent: {
-      if (m_downSince >= 0) m_upSince = now;
+      if (m_downSince >= 0) {
+        m_upSince = now;
+        m_downBefore += now - m_downSince;
+      }
       m_downSince = -1;
       const std::vector<int64_t>& retries = Retries();
       if (slot.attempts == 0) {
@@ -333,7 +340,8 @@ SweepEnd Sweep::Run(std::stop_token stop) {
     const int64_t now = m_io.Now();
     for (const ArpReport& report : reports) Handle(report, now);
     EarnCredit(now);
-    if (m_downSince >= 0 && now - m_downSince > kLinkDownLimitNs) return SweepEnd::kCutShort;
+    const int64_t downNow = m_downSince >= 0 ? now - m_downSince : 0;
+    if (downNow > kLinkDownLimitNs || m_downBefore + downNow > kFlappingLimitNs) return SweepEnd::kCutShort;
 
     int64_t horizon = now + kStopCheckNs;
     wake = std::min(RetryDeferred(now, horizon), Retry(now, horizon));

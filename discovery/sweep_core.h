@@ -7,11 +7,13 @@
 // silent and get none. Answers are handed on as they come, in any order.
 //
 // A request that did not leave is asked again shortly and starts no
-// give-up; a link down for over 3 s cuts the sweep short. Once it is back,
-// silence settles nothing until the first answer (or for 3 s): the far side
-// may take a moment to carry traffic again. While nothing but
-// our own address has answered, silent addresses are given 3 s, and never
-// less than the slowest answer took and a quarter more (up to 3 s). An answer
+// give-up; a link down for over 3 s, or for 30 s over all its flaps, cuts
+// the sweep short (a link without carrier counts as down: the engines say
+// so). Once it is back, silence settles nothing until the first answer (or
+// for 3 s): the far side may take a moment to carry traffic again. While
+// nothing but our own address has answered, silent addresses are given 3 s,
+// and never less than the slowest answer took and a quarter more (up to
+// 3 s). An answer
 // to any request that left counts while the sweep runs, even after its
 // address was given up. Retries widen only on evidence of loss: an answer
 // to a repeat far later than a first request is typically answered.

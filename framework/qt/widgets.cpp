@@ -38,6 +38,22 @@ QTableWidgetItem* ListWidget::NewCell(int col, const QString& text) const {
   return cell;
 }
 
+QModelIndex ListWidget::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  // A table's Home and End move along the row; only with Ctrl between rows.
+  if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+  const QModelIndex to = QTableWidget::moveCursor(action, modifiers);
+  return to.isValid() ? model()->index(to.row(), 0) : to;
+}
+
+void ListWidget::keyboardSearch(const QString& search) {
+  // Qt searches the current cell's column: start from the row's first cell,
+  // leaving the selection as it is.
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && current.column() != 0)
+    selectionModel()->setCurrentIndex(model()->index(current.row(), 0), QItemSelectionModel::NoUpdate);
+  QTableWidget::keyboardSearch(search);
+}
+
 void ListWidget::mousePressEvent(QMouseEvent* event) {
   m_pressOnEmptySpace = !indexAt(event->position().toPoint()).isValid();
   QTableWidget::mousePressEvent(event);

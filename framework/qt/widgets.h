@@ -21,7 +21,9 @@ class UpperCaseValidator : public QValidator {
 // the selected row changes: picked by mouse or keyboard, set by the
 // program, or dropped by a click on empty space. Rows added or removed inside
 // a RowChange never raise it, even when the selected row goes or moves, as a
-// list view reports no item change for those.
+// list view reports no item change for those. Keys move between rows only,
+// as in a list view: Home and End go to the first and last row, and typed
+// characters find a row by its first column, whichever cell was clicked.
 class ListWidget : public QTableWidget {
   Q_OBJECT
  public:
@@ -42,12 +44,15 @@ class ListWidget : public QTableWidget {
   // A cell aligned as its column's heading.
   QTableWidgetItem* NewCell(int col, const QString& text) const;
 
+  void keyboardSearch(const QString& search) override;
+
  signals:
   void SelectionChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   int m_rowChangeDepth = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Pieces shared by the two Linux ARP engines: the raw socket
 // opened at start-up, and what a sweep needs to know about our links: our
-// own addresses, and for each target whether it is on a link we can ask on,
-// through which link and from which of our addresses. No texts.
+// own addresses, for each target whether it is on a link we can ask on,
+// through which link and from which of our addresses, and whether that link
+// has carrier now. No texts.
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "platform/arp.h"
+#include "platform/link_carrier.h"
 #include "platform/linux/interfaces.h"
+#include "platform/linux/netlink.h"
 #include "platform/route_choice.h"
 
 namespace platform::linux_arp {
@@ -30,6 +33,9 @@ class LocalLinks {
   bool Route(uint32_t target, int& ifindex, uint32_t& source) const;
   // The MAC of an ARP link found by Route.
   const MacAddress& MacOf(int ifindex) const;
+  // Whether link `ifindex` is up and has carrier now (re-read at most every
+  // kCarrierRecheckNs); a request sent on it otherwise would be lost.
+  bool Carries(int ifindex);
 
  private:
   struct ArpLink {
@@ -40,6 +46,10 @@ class LocalLinks {
   linux_net::InterfaceSnapshot m_interfaces;
   std::vector<ArpLink> m_arpLinks;
   ArpRoutes m_routes;
+  linux_net::NetlinkQuery m_linkQuery;
+  CarrierWatch m_carrier{[this](int ifindex) { return ReadCarrier(ifindex); }};
+
+  bool ReadCarrier(int ifindex);
 };
 
 // What both engines answer alike: our addresses, what is on the link, the clock.

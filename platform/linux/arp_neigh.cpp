@@ -5,11 +5,14 @@
 // up; the sweep asks once and then looks at the table every 2 s, in case an
 // event was lost, until the kernel must have decided.
 //
-// Only a confirmation that came after our own request counts. An entry the
-// table held before (confirmed by earlier traffic, or stale) proves nothing
-// about now: the datagram keeps it in use, so the kernel probes it again once
-// its confirmation ages out, and the target waits for that verdict. Without
-// the privilege to send ARP ourselves nothing quicker can make the kernel ask.
+// Only a confirmation that came after our own request counts. An entry set
+// by hand (permanent, or no-ARP) is never asked of the wire, so it proves
+// nothing, and its address is not listed: nothing of ours can make the
+// kernel ask for it. An entry the table held before (confirmed by earlier
+// traffic, or stale) proves nothing about now: the datagram keeps it in use,
+// so the kernel probes it again once its confirmation ages out, and the
+// target waits for that verdict. Without the privilege to send ARP
+// ourselves nothing quicker can make the kernel ask.
 //
 // Width: each unresolved neighbour holds its datagram, charged to the sending
 // socket's send buffer (about 256 fit in the usual 208 KiB), so the datagrams
@@ -84,9 +87,15 @@ ArpSchedule MakeSchedule(const linux_net::NeighbourTable& table) {
   return schedule;
 }
 
+// Set by hand: the kernel counts it as confirmed whenever it is set, and
+// never asks the wire about it.
+bool SetByHand(const linux_net::Neighbour& entry) {
+  return entry.state == linux_net::NeighbourState::kValid && entry.permanent;
+}
+
 // Whether the wire confirmed `entry` at or after `askedAt` (read at `now`).
 bool ConfirmedSince(const linux_net::Neighbour& entry, int64_t askedAt, int64_t now) {
-  return entry.state == linux_net::NeighbourState::kValid && entry.confirmedAgoNs >= 0 &&
+  return entry.state == linux_net::NeighbourState::kValid && !entry.permanent && entry.confirmedAgoNs >= 0 &&
          now - entry.confirmedAgoNs >= askedAt;
 }
 
@@ -193,14 +202,13 @@ ArpIo::Sent NeighbourArpIo::Send(uint32_t target) {
   int ifindex = 0;
   uint32_t source = 0;
   if (m_sockets.empty() || !m_links.Route(target, ifindex, source)) return Sent::kFailed;
+  // Without carrier the kernel's probes go nowhere, and it would call the target failed.
+  if (!m_links.Carries(ifindex)) return Sent::kLinkDown;
   const int64_t now = MonotonicNs();
   const linux_net::Neighbour entry = m_query.AskNeighbour(target, ifindex);
   if (auto asked = m_asked.find(target); asked != m_asked.end()) return Look(target, asked->second, entry, now);
-  // Set by hand: the kernel never asks the wire about it, so it stands as set.
-  if (entry.state == linux_net::NeighbourState::kValid && entry.permanent) {
-    m_ready.push_back({target, true, entry.mac});
-    return Sent::kSent;
-  }
+  // No datagram can make the kernel ask the wire about it.
+  if (SetByHand(entry)) return Sent::kFailed;
   const Sent sent = SendDatagram(target);
   if (sent == Sent::kSent) m_asked.emplace(target, Asked{now, now + VerdictWithin(entry, TimingsOf(ifindex))});
   return sent;
@@ -210,6 +218,8 @@ ArpIo::Sent NeighbourArpIo::Look(uint32_t target, const Asked& asked, const linu
                                  int64_t now) {
   if (ConfirmedSince(entry, asked.at, now)) {
     m_ready.push_back({target, true, entry.mac});
+  } else if (SetByHand(entry)) {
+    m_ready.push_back({target, false, {}});  // set by hand meanwhile: never asked now
   } else if (entry.state == linux_net::NeighbourState::kResolving && now < asked.decideBy) {
     return Sent::kSent;
   } else if (entry.state == linux_net::NeighbourState::kValid && now < asked.decideBy) {

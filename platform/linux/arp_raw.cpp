@@ -63,6 +63,8 @@ ArpIo::Sent RawArpIo::Send(uint32_t target) {
   int ifindex = 0;
   uint32_t source = 0;
   if (!m_links.Route(target, ifindex, source)) return Sent::kFailed;
+  // Sent without carrier, the request would leave for nowhere without an error.
+  if (!m_links.Carries(ifindex)) return Sent::kLinkDown;
   const ArpPayload payload = BuildArpRequest(m_links.MacOf(ifindex), source, target);
   sockaddr_ll to{};
   to.sll_family = AF_PACKET;

@@ -108,6 +108,15 @@ const MacAddress& LocalLinks::MacOf(int ifindex) const {
   return kNone;
 }
 
+bool LocalLinks::Carries(int ifindex) { return m_carrier.Carries(ifindex, MonotonicNs()); }
+
+bool LocalLinks::ReadCarrier(int ifindex) {
+  // IFF_RUNNING is the operational state: clear without carrier, and while
+  // the link waits for its lower layer. Unanswered, the sends will tell.
+  const std::optional<unsigned> flags = m_linkQuery.AskLinkFlags(ifindex);
+  return !flags || ((*flags & IFF_UP) != 0 && (*flags & IFF_RUNNING) != 0);
+}
+
 bool LocalLinks::Route(uint32_t target, int& ifindex, uint32_t& source) const {
   return m_routes.Reach(target, ifindex, source);
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform::linux_net {
@@ -26,20 +27,32 @@ NetlinkQuery::NetlinkQuery() {
 
 const nlmsghdr* NetlinkQuery::Ask(uint16_t type, const void* body, size_t bodySize,
                                   uint16_t attrType, uint32_t address) {
+  const uint32_t value = htonl(address);
+  return Exchange(type, body, bodySize, attrType, &value);
+}
+
+const nlmsghdr* NetlinkQuery::Ask(uint16_t type, const void* body, size_t bodySize) {
+  return Exchange(type, body, bodySize, 0, nullptr);
+}
+
+const nlmsghdr* NetlinkQuery::Exchange(uint16_t type, const void* body, size_t bodySize, uint16_t attrType,
+                                       const uint32_t* value) {
   if (!m_fd.valid() || bodySize > kMaxBody) return nullptr;
   // Header, body and attribute, each at netlink alignment.
   alignas(nlmsghdr) char request[NLMSG_SPACE(kMaxBody) + RTA_SPACE(sizeof(uint32_t))] = {};
   auto* header = reinterpret_cast<nlmsghdr*>(request);
-  header->nlmsg_len = NLMSG_LENGTH(NLMSG_ALIGN(bodySize)) + RTA_LENGTH(sizeof(uint32_t));
+  header->nlmsg_len = NLMSG_LENGTH(NLMSG_ALIGN(bodySize));
   header->nlmsg_type = type;
   header->nlmsg_flags = NLM_F_REQUEST;
   header->nlmsg_seq = ++m_seq;
   std::memcpy(NLMSG_DATA(header), body, bodySize);
-  auto* attr = reinterpret_cast<rtattr*>(request + NLMSG_LENGTH(NLMSG_ALIGN(bodySize)));
-  attr->rta_len = RTA_LENGTH(sizeof(uint32_t));
-  attr->rta_type = attrType;
-  const uint32_t value = htonl(address);
-  std::memcpy(RTA_DATA(attr), &value, sizeof value);
+  if (value != nullptr) {
+    auto* attr = reinterpret_cast<rtattr*>(request + NLMSG_LENGTH(NLMSG_ALIGN(bodySize)));
+    attr->rta_len = RTA_LENGTH(sizeof(uint32_t));
+    attr->rta_type = attrType;
+    std::memcpy(RTA_DATA(attr), value, sizeof *value);
+    header->nlmsg_len += RTA_LENGTH(sizeof(uint32_t));
+  }
   if (send(m_fd.get(), request, header->nlmsg_len, 0) < 0) return nullptr;
 
   for (;;) {
@@ -60,6 +73,18 @@ Neighbour NetlinkQuery::AskNeighbour(uint32_t address, int ifindex) {
   const nlmsghdr* msg = Ask(RTM_GETNEIGH, &request, sizeof request, NDA_DST, address);
   if (msg == nullptr || msg->nlmsg_type != RTM_NEWNEIGH) return {};  // no entry
   return ParseNeighbour(msg);
+}
+
+std::optional<unsigned> NetlinkQuery::AskLinkFlags(int ifindex) {
+  ifinfomsg request{};
+  request.ifi_family = AF_UNSPEC;
+  request.ifi_index = ifindex;
+  const nlmsghdr* msg = Ask(RTM_GETLINK, &request, sizeof request);
+  if (msg == nullptr || msg->nlmsg_type != RTM_NEWLINK || msg->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg)))
+    return std::nullopt;
+  const auto* info = static_cast<const ifinfomsg*>(NLMSG_DATA(msg));
+  if (info->ifi_index != ifindex) return std::nullopt;
+  return info->ifi_flags;
 }
 
 Neighbour ParseNeighbour(const nlmsghdr* msg) {

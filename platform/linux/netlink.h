@@ -1,6 +1,7 @@
 #pragma once
 // The one NETLINK_ROUTE client of the Linux layer: a question and its answer
-// (neighbour lookups: a fixed body and one 4-byte address attribute), the
+// (neighbour lookups: a fixed body and one 4-byte address attribute; a
+// link's flags: the body alone), the
 // neighbour messages they and the table's events carry, and a dump of a
 // whole table (links, addresses, routes), repeated when the kernel says the
 // table changed under it. No texts besides Status (platform/status.h).
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/mac_address.h"
 #include "platform/posix/owned_fd.h"
@@ -72,11 +74,20 @@ class NetlinkQuery {
   // REQUIRES: bodySize <= kMaxBody
   const nlmsghdr* Ask(uint16_t type, const void* body, size_t bodySize, uint16_t attrType,
                       uint32_t address);
+  // The same with `body` alone.
+  const nlmsghdr* Ask(uint16_t type, const void* body, size_t bodySize);
   // The neighbour table's entry for `address` (host order) on link `ifindex`;
   // kUnknown when there is none.
   Neighbour AskNeighbour(uint32_t address, int ifindex);
+  // Link `ifindex`'s IFF_* flags as the kernel reports them now (IFF_RUNNING
+  // follows the operational state: clear without carrier); nullopt when it
+  // does not answer.
+  std::optional<unsigned> AskLinkFlags(int ifindex);
 
  private:
+  const nlmsghdr* Exchange(uint16_t type, const void* body, size_t bodySize, uint16_t attrType,
+                           const uint32_t* value);
+
   posix::OwnedFd m_fd;
   uint32_t m_seq = 0;
   alignas(nlmsghdr) char m_buffer[4096];

@@ -27,13 +27,14 @@ namespace {
 
 constexpr uint16_t kDiscardPort = 9;
 
+// A static entry (NlnsPermanent) is no answer: the system never asks the
+// wire about it, so it looks the same whether its machine is on or off.
 bool Answered(const MIB_IPNET_ROW2& row) {
   switch (row.State) {
     case NlnsReachable:
     case NlnsStale:
     case NlnsDelay:
     case NlnsProbe:
-    case NlnsPermanent:
       break;
     default:
       return false;

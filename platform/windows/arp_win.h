@@ -1,8 +1,8 @@
 #pragma once
 // Pieces shared by the two Windows ARP engines: what a sweep needs to know
-// about our adapters (our own addresses, and whether a target is on a link
-// we can ask on rather than behind a gateway), and the engines' factories.
-// No texts.
+// about our adapters (our own addresses, whether a target is on a link we
+// can ask on rather than behind a gateway, and whether that link is up with
+// carrier now), and the engines' factories. No texts.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/arp.h"
+#include "platform/link_carrier.h"
 #include "platform/route_choice.h"
 
 namespace platform::win_arp {
@@ -18,14 +19,19 @@ namespace platform::win_arp {
 // the choice of route is platform/route_choice.h's.
 class LocalLinks {
  public:
+  LocalLinks();
   void Load();
   const std::vector<std::pair<uint32_t, MacAddress>>& OwnAddresses() const { return m_own; }
   // Its route leaves directly (no gateway) through one of our ARP adapters.
   bool OnLink(uint32_t target) const;
+  // The adapter its route leaves through is operational and has carrier
+  // (re-read at most every kCarrierRecheckNs). REQUIRES: OnLink(target).
+  bool Carries(uint32_t target);
 
  private:
   std::vector<std::pair<uint32_t, MacAddress>> m_own;
   ArpRoutes m_routes;
+  CarrierWatch m_carrier;
 };
 
 // An engine whose own addresses and on-link answers come from our adapters:
@@ -40,6 +46,11 @@ class OnLocalLinks final : public Engine {
   }
   std::vector<std::pair<uint32_t, MacAddress>> OwnAddresses() override { return m_links.OwnAddresses(); }
   bool OnLink(uint32_t target) override { return m_links.OnLink(target); }
+  // Sent without carrier, a request would vanish without an error: the
+  // link counts as down, as for a send the system refuses.
+  ArpIo::Sent Send(uint32_t target) override {
+    return m_links.Carries(target) ? Engine::Send(target) : ArpIo::Sent::kLinkDown;
+  }
 
  private:
   LocalLinks m_links;

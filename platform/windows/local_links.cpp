@@ -2,6 +2,12 @@
 // gives them, for the Windows ARP engines (see arp_win.h); which route
 // carries a target is platform/route_choice.h's decision.
 
+// ws2tcpip.h before iphlpapi.h, or the interface rows (netioapi.h) stay undeclared.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+#include <iphlpapi.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +54,19 @@ std::optional<std::vector<Route>> ReadRoutes(const std::vector<LinkAddress>& own
   return routes;
 }
 
+// Whether adapter `link` can carry frames: operational, and not known to
+// have lost its medium (Wine, which reports up for every link the system
+// set up, still reads the medium's carrier). Unreadable, the sends will tell.
+bool ReadCarrier(int link) {
+  MIB_IF_ROW2 row{};
+  row.InterfaceIndex = static_cast<NET_IFINDEX>(link);
+  if (GetIfEntry2(&row) != NO_ERROR) return true;
+  return row.OperStatus == IfOperStatusUp && row.MediaConnectState != MediaConnectStateDisconnected;
+}
+
 }  // namespace
+
+LocalLinks::LocalLinks() : m_carrier(ReadCarrier) {}
 
 void LocalLinks::Load() {
   m_own.clear();
@@ -72,6 +90,12 @@ void LocalLinks::Load() {
   }
   std::optional<std::vector<Route>> routes = ReadRoutes(addresses);
   m_routes = ArpRoutes(std::move(arpLinks), std::move(addresses), std::move(routes));
+}
+
+bool LocalLinks::Carries(uint32_t target) {
+  int link = 0;
+  uint32_t source = 0;
+  return !m_routes.Reach(target, link, source) || m_carrier.Carries(link, MonotonicNs());
 }
 
 bool LocalLinks::OnLink(uint32_t target) const {

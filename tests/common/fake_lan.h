@@ -3,7 +3,7 @@
 // recorder of the rows the sweep thread puts in the list. Hosts
 // answer after a delay, lose requests or answers, answer twice, sleep; some
 // addresses are ours, behind a gateway, or refuse a send; the link can go
-// down for a while; answers nobody asked for can be injected. Collect moves time to the next answer or the
+// down for a while, or flap; answers nobody asked for can be injected. Collect moves time to the next answer or the
 // deadline, so a whole sweep runs in milliseconds.
 
 #include <algorithm>
@@ -66,6 +66,9 @@ class FakeLan final : public ArpIo {
   // can be sent, and answers on their way are lost.
   int64_t downFrom = -1;
   int64_t downFor = 0;
+  // When set, the link goes down for `downFor` again this long after each
+  // time it went down: it flaps.
+  int64_t flapEvery = 0;
   // Once it is back, requests leave but no answer comes for this long: the
   // far side's links are not up yet.
   int64_t deafAfterUpFor = 0;
@@ -117,10 +120,13 @@ class FakeLan final : public ArpIo {
   static constexpr int64_t kStart = 1'000 * kMs;
 
  private:
-  bool Down(int64_t at) const { return downFrom >= 0 && at >= downFrom && at - downFrom < downFor; }
-  bool Deaf(int64_t at) const {
-    return downFrom >= 0 && at >= downFrom + downFor && at - downFrom - downFor < deafAfterUpFor;
+  // Time since the link last went down, or -1 before it first did.
+  int64_t SinceDown(int64_t at) const {
+    if (downFrom < 0 || at < downFrom) return -1;
+    return flapEvery > 0 ? (at - downFrom) % flapEvery : at - downFrom;
   }
+  bool Down(int64_t at) const { return SinceDown(at) >= 0 && SinceDown(at) < downFor; }
+  bool Deaf(int64_t at) const { return SinceDown(at) >= downFor && SinceDown(at) - downFor < deafAfterUpFor; }
 
   using Arrival = std::pair<int64_t, uint32_t>;
   ArpSchedule m_schedule;

@@ -20,6 +20,7 @@ constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_END = 0x23;
 constexpr int VK_HOME = 0x24;
 constexpr int VK_DOWN = 0x28;
 
@@ -42,8 +43,9 @@ void Paste(CWnd* w, const char* utf8);
 void Insert(CWnd* edit, const char* utf8);
 // A mouse click on a button.
 void Click(CWnd* button);
-// A mouse click on a list's row, and on the empty space below the last row.
-void ClickRow(CListCtrl* list, int row);
+// A mouse click on a list's row (in the cell of `column`), and on the empty
+// space below the last row.
+void ClickRow(CListCtrl* list, int row, int column = 0);
 void ClickEmptySpace(CListCtrl* list);
 
 // ---- Waiting ----

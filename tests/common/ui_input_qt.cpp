@@ -28,6 +28,7 @@ Qt::Key QtKey(int vk) {
     case VK_TAB: return Qt::Key_Tab;
     case VK_RETURN: return Qt::Key_Return;
     case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_END: return Qt::Key_End;
     case VK_HOME: return Qt::Key_Home;
     case VK_DOWN: return Qt::Key_Down;
     default: return static_cast<Qt::Key>(vk);  // letters and digits share their codes
@@ -68,9 +69,10 @@ void Insert(CWnd* edit, const char* utf8) { static_cast<QLineEdit*>(QtWidget(edi
 
 void Click(CWnd* button) { QTest::mouseClick(QtWidget(button), Qt::LeftButton); }
 
-void ClickRow(CListCtrl* list, int row) {
+void ClickRow(CListCtrl* list, int row, int column) {
   QTableWidget* table = qt_input::Table(list);
-  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                    table->visualRect(table->model()->index(row, column)).center());
 }
 
 void ClickEmptySpace(CListCtrl* list) {

@@ -1,6 +1,8 @@
 // The window's list controls through the framework API: the host list's
-// columns, rows put on top and the selection, and the sorted drop-down list
-// that selects nothing and notifies nothing by itself.
+// columns, rows put on top, the selection and its keys, and the sorted
+// drop-down list that selects nothing and notifies nothing by itself.
+
+#include <functional>
 
 #include "tests/common/notification_spy.h"
 #include "tests/common/ui_input.h"
@@ -36,6 +38,44 @@ TEST_F(MainWindowTest, HostListColumnsAndRowsOnTop) {
   list->DeleteAllItems();
   EXPECT_EQ(list->GetItemCount(), 0);
   EXPECT_EQ(ui_input::ColumnCount(list), 2);
+}
+
+// The host list is one list of rows, as a list view is: Home and End go to
+// the first and last row, and typed characters find a row by its address,
+// whichever cell was clicked.
+TEST_F(MainWindowTest, HostListKeysMoveAndSearchByRows) {
+  CListCtrl* list = m_dlg->HostList();
+  // Top row first, as they end up.
+  const char* rows[][2] = {{"10.0.0.1", "00-00-00-00-00-01"},
+                           {"192.168.0.7", "00-00-00-00-00-02"},
+                           {"172.16.0.9", "AA-00-00-00-00-03"},
+                           {"198.18.0.4", "00-00-00-00-00-04"}};
+  for (int row = 3; row >= 0; --row) m_dlg->AddHostRow(rows[row][0], rows[row][1]);
+  // Typed characters start a new search only after a pause; they add to
+  // the last ones before it.
+  auto typeAfterPause = [&](const char* text) {
+    ui_input::WaitUntil([] { return false; }, 1100);
+    ui_input::Type(list, text);
+  };
+  const struct {
+    const char* name;
+    int clickRow, clickColumn;
+    std::function<void()> keys;
+    int selected;
+  } cases[] = {
+      {"Home from a MAC cell", 2, 1, [&] { ui_input::Key(list, VK_HOME); }, 0},
+      {"End from an address cell", 1, 0, [&] { ui_input::Key(list, VK_END); }, 3},
+      {"an address typed after a click on a MAC cell", 0, 1, [&] { typeAfterPause("192"); }, 1},
+      {"a MAC typed finds no row by it", 0, 1, [&] { typeAfterPause("AA"); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_input::ClickRow(list, c.clickRow, c.clickColumn);
+    ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), c.clickRow);
+    c.keys();
+    ui_input::ProcessEvents();
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), c.selected);
+  }
 }
 
 TEST_F(MainWindowTest, SortedComboBoxKeepsNoSelectionAndRaisesNoNotification) {

@@ -195,6 +195,19 @@ TEST(SweepCore, ALinkFlapLosesNoHostAndALinkThatStaysDownCutsTheSweepShort) {
   }
 }
 
+// A link that comes back just before the 3 s are up, again and again, keeps
+// the sweep going for a bounded time only, then cuts it short.
+TEST(SweepCore, ALinkThatKeepsFlappingCutsTheSweepShortInBoundedTime) {
+  FakeLan lan;
+  for (uint32_t i = 0; i < 20; ++i) lan.hosts[kFirst + 9 + i * 200] = {.delay = 2 * kMs};
+  lan.downFrom = FakeLan::kStart + 100 * kMs;
+  lan.downFor = 2900 * kMs;
+  lan.flapEvery = 3000 * kMs;
+  Recorder recorder;
+  EXPECT_EQ(SweepEnd::kCutShort, RunSweep(lan, kFirst, 4094, recorder, {}));
+  EXPECT_LE(lan.Now() - FakeLan::kStart, 33'000 * kMs) << "30 s down in all, and the last flap";
+}
+
 TEST(SweepCore, SilentAddressesGiveUpOnScheduleAndOverlap) {
   FakeLan lan;
   for (uint32_t i = 10; i < 30; ++i) lan.hosts[kFirst + i] = {};

@@ -155,12 +155,14 @@ void Click(CWnd* button) {
   PostClick(Hwnd(button), {(r.right - r.left) / 2, (r.bottom - r.top) / 2});
 }
 
-void ClickRow(CListCtrl* list, int row) {
+void ClickRow(CListCtrl* list, int row, int column) {
   const HWND hwnd = Hwnd(list);
   SendMessageW(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
   RECT r{};
-  r.left = LVIR_LABEL;
-  SendMessageW(hwnd, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+  r.top = column;
+  r.left = column == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+  SendMessageW(hwnd, column == 0 ? LVM_GETITEMRECT : LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(&r));
   PostClick(hwnd, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
