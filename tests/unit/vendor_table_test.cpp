@@ -4,11 +4,16 @@
 // UTF-8, blanks around a name), on both systems.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "vendor/ieee_csv.h"
 #include "vendor/ieee_files.h"
 #include "vendor/vendor_table.h"
 
@@ -39,6 +44,25 @@ TEST(VendorTable, LongestListedBlockNamesTheVendor) {
       {{0x00, 0x50, 0xC2, 0x7D, 0x60, 0x00}, "(unknown)", "beside an IAB, no MA-L above it"},
   };
   for (const auto& c : cases) EXPECT_EQ(vendor::VendorText(&*table, c.mac), c.vendor) << c.why;
+}
+
+// The entries of `text` fed `chunk` bytes at a time, as a file is read.
+std::vector<std::tuple<unsigned, std::uint64_t, std::string>> EntriesInChunks(const std::string& text, size_t chunk) {
+  std::vector<std::tuple<unsigned, std::uint64_t, std::string>> entries;
+  vendor::IeeeCsvReader reader([&](const vendor::VendorEntry& e) { entries.emplace_back(e.bits, e.prefix, e.name); });
+  for (size_t at = 0; at < text.size(); at += chunk) reader.Feed(std::string_view(text).substr(at, chunk));
+  reader.Finish();
+  return entries;
+}
+
+TEST(VendorTable, ARecordCutBetweenChunksIsReadWhole) {
+  std::ifstream file(kIeeeFolder / "oui.csv", std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(file), {});
+  const auto whole = EntriesInChunks(text, text.size());
+  ASSERT_EQ(whole.size(), 6u);
+  EXPECT_EQ(std::get<2>(whole[2]), "JSC \"MASSA-K\"");
+  // Every cut: inside quotes, between a doubled quote, between CR and LF.
+  for (size_t chunk = 1; chunk < 24; ++chunk) EXPECT_EQ(EntriesInChunks(text, chunk), whole) << chunk << " bytes a chunk";
 }
 
 TEST(VendorTable, WithoutTheFilesThereIsNoTableAndNoText) {
