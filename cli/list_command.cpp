@@ -31,6 +31,9 @@ int RunList(const std::vector<std::string>& args, const CliContext& context) {
   if (arguments.Operands().size() > 1) return UsageError(out, "list takes one FILE at most", kListUsage);
   const std::string file = arguments.Operands().empty() ? hostlist::kHostFileName : arguments.Operands()[0];
 
+  const bool withVendor = !arguments.Has("no-vendor");
+  VendorColumn vendors(out, context.loadVendorTable);
+  if (withVendor) vendors.Prefetch();
   std::vector<hostlist::HostEntry> rows;
   const hostlist::LoadResult read = hostlist::ReadHostFile(file, rows);
   if (read.tooLarge()) {
@@ -40,8 +43,6 @@ int RunList(const std::vector<std::string>& args, const CliContext& context) {
   if (!read.status.ok())
     return SystemError(out, "cannot read the host file " + file + ": " + read.status.reason(),
                        platform::IsAccessDenied(read.status));
-  const bool withVendor = !arguments.Has("no-vendor");
-  VendorColumn vendors(out, context.loadVendorTable);
   if (const std::string header = HostHeaderLine(*format, withVendor); !header.empty()) out.Line(header);
   for (const hostlist::HostEntry& row : rows) {
     out.Line(HostRowLine(*format, row, withVendor ? std::optional(vendors.ForText(row.mac)) : std::nullopt));

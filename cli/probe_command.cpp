@@ -199,7 +199,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   std::stop_callback interrupted(context.interrupt, [&] { stop.request_stop(); });
   const bool withVendor = !arguments.Has("no-vendor");
   VendorColumn vendors(out, context.loadVendorTable);
-  if (withVendor) vendors.Load();  // now, not while an answer waits
+  if (withVendor) vendors.Prefetch();
   if (const std::string header = HostHeaderLine(format, withVendor); !header.empty()) {
     out.Line(header);
     out.Flush();

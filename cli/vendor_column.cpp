@@ -7,15 +7,20 @@
 
 namespace cli {
 
-void VendorColumn::Load() {
-  if (m_loaded) return;
-  m_loaded = true;
-  m_table = m_load ? m_load() : vendor::LoadSystemVendorTable();
-  if (!m_table) m_out.Message("(no vendor data)");
+void VendorColumn::Prefetch() {
+  if (m_ready || m_loading.valid()) return;
+  m_loading = std::async(std::launch::async, [load = m_load] {
+    return load ? load() : vendor::LoadSystemVendorTable();
+  });
 }
 
 std::string_view VendorColumn::For(const platform::MacAddress& mac) {
-  Load();
+  if (!m_ready) {
+    Prefetch();
+    m_table = m_loading.get();
+    m_ready = true;
+    if (!m_table) m_out.Message("(no vendor data)");
+  }
   return vendor::VendorText(m_table ? &*m_table : nullptr, mac);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The vendor column that probe and list add beside each MAC: the
 // organisation the IEEE registry lists, "(locally administered)" or
-// "(unknown)". The table is loaded once, when the first row needs it (or
-// before a sweep, so loading never holds up an answer); without one the
-// column stays empty and "(no vendor data)" is said once on stderr.
+// "(unknown)". The table is read once, on a thread of its own from when the
+// command knows it will show the column, so the sweep or the host file's
+// reading goes on meanwhile; the first row waits for it. Without a table
+// the column stays empty and "(no vendor data)" is said once on stderr.
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +25,9 @@ class VendorColumn {
  public:
   VendorColumn(Output& out, VendorTableLoader load) : m_out(out), m_load(std::move(load)) {}
 
-  // Loads the table unless that was done.
-  void Load();
-  // The column's text for `mac` (UTF-8).
+  // Starts reading the table, unless that was done.
+  void Prefetch();
+  // The column's text for `mac` (UTF-8). One thread at a time.
   std::string_view For(const platform::MacAddress& mac);
   // The same for a host file's MAC text; "" for a text that is no MAC.
   std::string_view ForText(std::string_view macText);
@@ -33,7 +35,8 @@ class VendorColumn {
  private:
   Output& m_out;
   VendorTableLoader m_load;
-  bool m_loaded = false;
+  std::future<std::optional<vendor::VendorTable>> m_loading;
+  bool m_ready = false;
   std::optional<vendor::VendorTable> m_table;
 };
 
