@@ -80,7 +80,7 @@ expect 0 "list" in_wine wine "$cli" list --csv hosts.dat >list.txt
 [ "$(grep -c ',(locally administered)' list.txt)" = 7 ] && grep -q '^address,mac,vendor' list.txt ||
   { echo "FAIL: list's vendors:"; cat list.txt; rc=1; }
 expect 0 "list --no-vendor" in_wine wine "$cli" list --csv --no-vendor hosts.dat >plain.txt
-[ "$(grep -cE '^(address,mac|[0-9.]+,02-00-C6-12-[0-9A-F-]{11})'$'\r''?$' plain.txt)" = 8 ] ||
+[ "$(grep -cE '^(address,mac|[0-9.]+,02-00-C6-12-[0-9A-F-]{5})'$'\r''?$' plain.txt)" = 8 ] ||
   { echo "FAIL: list --no-vendor gave:"; cat plain.txt; rc=1; }
 # Registered vendors, one of them in UTF-8, to a file and to a console.
 record() { printf '%s' "$1"; head -c $(( 16 - ${#1} )) /dev/zero; printf '%s' "$2"; head -c $(( 18 - ${#2} )) /dev/zero; }
@@ -89,7 +89,8 @@ expect 0 "list of registered vendors" in_wine wine "$cli" list --json vendors.da
 grep -q '"mac":"00-00-0C-12-34-56","vendor":"Cisco Systems, Inc"' vendors.txt ||
   { echo "FAIL: list --json of registered vendors:"; cat vendors.txt; rc=1; }
 expect 0 "list of registered vendors to a console" in_wine script -qec "wine '$cli' list vendors.dat" vendors-console.txt >/dev/null
-grep -q "Tecnología Industrial" vendors-console.txt ||
+# (Wine's console is 80 columns wide: the line wraps after "Industr".)
+grep -q "Tecnología" vendors-console.txt ||
   { echo "FAIL: a UTF-8 vendor not on the console:"; cat -v vendors-console.txt; rc=1; }
 expect 0 "adapters to a file" in_wine wine "$cli" adapters >adapters.txt
 grep -q "$chinese" adapters.txt || { echo "FAIL: $chinese not in the adapters written to a file:"; cat adapters.txt; rc=1; }
