@@ -10,6 +10,11 @@
 namespace vendor {
 namespace {
 
+// Far longer than any record of the registry (a few hundred bytes): a text
+// that holds no line end for this long is no listing, and is dropped
+// rather than read again with every chunk.
+constexpr std::size_t kMaxRecordBytes = 1024 * 1024;
+
 struct Field {
   std::string_view text;       // without its quotes
   bool doubledQuotes = false;  // holds "" for each quote
@@ -102,6 +107,7 @@ bool ParseAssignment(std::string_view text, VendorEntry& entry) {
 void IeeeCsvReader::Feed(std::string_view chunk) {
   m_pending.append(chunk);
   ReadRecords(false);
+  if (m_pending.size() > kMaxRecordBytes) m_pending.clear();
 }
 
 void IeeeCsvReader::Finish() {
