@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/console_out.h"
+#include "cli/vendor_column.h"
 
 namespace cli {
 
@@ -17,6 +18,7 @@ struct CliContext {
   std::stop_token interrupt;  // Ctrl+C
   std::string programPath;    // UTF-8, for advice on the fast sweep
   std::string arpFallbackReason;  // why the fast engine could not be opened; empty when it was
+  VendorTableLoader loadVendorTable = {};  // empty: the build's own table
 };
 
 // The arguments after the program's name; returns the exit status.

@@ -17,12 +17,20 @@ bool IsAscii(const std::string& text) {
 // /16 file then costs no conversion at all.
 std::string ToUtf8(const std::string& bytes936) { return IsAscii(bytes936) ? bytes936 : Cp936ToUtf8(bytes936); }
 
-Fields HostFields(const hostlist::HostEntry& row) { return {{"address", ToUtf8(row.address)}, {"mac", ToUtf8(row.mac)}}; }
+Fields HostFields(const hostlist::HostEntry& row, std::optional<std::string_view> vendor) {
+  Fields fields{{"address", ToUtf8(row.address)}, {"mac", ToUtf8(row.mac)}};
+  if (vendor) fields.emplace_back("vendor", std::string(*vendor));
+  return fields;
+}
 
 }  // namespace
 
-std::string HostHeaderLine(Format format) { return HeaderLine(format, HostFields({})); }
+std::string HostHeaderLine(Format format, bool withVendor) {
+  return HeaderLine(format, HostFields({}, withVendor ? std::optional<std::string_view>("") : std::nullopt));
+}
 
-std::string HostRowLine(Format format, const hostlist::HostEntry& row) { return RecordLine(format, HostFields(row)); }
+std::string HostRowLine(Format format, const hostlist::HostEntry& row, std::optional<std::string_view> vendor) {
+  return RecordLine(format, HostFields(row, vendor));
+}
 
 }  // namespace cli

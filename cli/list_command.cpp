@@ -1,5 +1,6 @@
-// tolvane-cli list: a host file's records in file order. The file is read,
-// never created: a missing one is an error here, not an empty list.
+// tolvane-cli list: a host file's records in file order, with each MAC's
+// vendor unless --no-vendor. The file is read, never created: a missing one
+// is an error here, not an empty list.
 
 #include <optional>
 #include <string>
@@ -10,12 +11,14 @@
 #include "cli/exit_status.h"
 #include "cli/host_rows.h"
 #include "cli/usage.h"
+#include "cli/vendor_column.h"
 #include "hostlist/host_file.h"
 
 namespace cli {
 namespace {
 
-const std::vector<OptionSpec> kListOptions = {{"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}};
+const std::vector<OptionSpec> kListOptions = {
+    {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}, {"no-vendor", 0, OptionSpec::kNone}};
 
 }  // namespace
 
@@ -28,6 +31,9 @@ int RunList(const std::vector<std::string>& args, const CliContext& context) {
   if (arguments.Operands().size() > 1) return UsageError(out, "list takes one FILE at most", kListUsage);
   const std::string file = arguments.Operands().empty() ? hostlist::kHostFileName : arguments.Operands()[0];
 
+  const bool withVendor = !arguments.Has("no-vendor");
+  VendorColumn vendors(out, context.loadVendorTable);
+  if (withVendor) vendors.Prefetch();
   std::vector<hostlist::HostEntry> rows;
   const hostlist::LoadResult read = hostlist::ReadHostFile(file, rows);
   if (read.tooLarge()) {
@@ -37,9 +43,9 @@ int RunList(const std::vector<std::string>& args, const CliContext& context) {
   if (!read.status.ok())
     return SystemError(out, "cannot read the host file " + file + ": " + read.status.reason(),
                        platform::IsAccessDenied(read.status));
-  if (const std::string header = HostHeaderLine(*format); !header.empty()) out.Line(header);
+  if (const std::string header = HostHeaderLine(*format, withVendor); !header.empty()) out.Line(header);
   for (const hostlist::HostEntry& row : rows) {
-    out.Line(HostRowLine(*format, row));
+    out.Line(HostRowLine(*format, row, withVendor ? std::optional(vendors.ForText(row.mac)) : std::nullopt));
     if (out.Closed() || out.Failed()) break;
   }
   return FinishListing(out, "the records");

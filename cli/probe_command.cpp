@@ -1,6 +1,7 @@
 // tolvane-cli probe: the window's sweep, with its engines and fallback, of
 // an adapter's subnet or a part of it. Each host is printed as its answer
-// arrives; the summary and any progress go to stderr.
+// arrives, with its MAC's vendor unless --no-vendor; the summary and any
+// progress go to stderr.
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "cli/exit_status.h"
 #include "cli/host_rows.h"
 #include "cli/usage.h"
+#include "cli/vendor_column.h"
 #include "discovery/adapter_source.h"
 #include "discovery/mac_text.h"
 #include "discovery/probe_range.h"
@@ -30,7 +32,7 @@ namespace {
 
 const std::vector<OptionSpec> kProbeOptions = {
     {"interface", 'I', OptionSpec::kRequired}, {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone},
-    {"save", 0, OptionSpec::kOptional},
+    {"save", 0, OptionSpec::kOptional}, {"no-vendor", 0, OptionSpec::kNone},
 };
 
 const char* EngineName(platform::ArpEngine engine) {
@@ -61,15 +63,16 @@ std::string CidrText(uint32_t address, uint32_t mask) {
   return platform::DottedQuadText(address & mask) + "/" + std::to_string(prefix);
 }
 
-// Prints each answer as it comes and keeps it for --save; a closed stdout
-// stops the sweep.
+// Prints each answer as it comes, with its vendor unless `vendors` is null,
+// and keeps it for --save; a closed stdout stops the sweep.
 class PrintingListener final : public discovery::SweepListener {
  public:
-  PrintingListener(Output& out, Format format, std::stop_source& stop) : m_out(out), m_format(format), m_stop(stop) {}
+  PrintingListener(Output& out, Format format, VendorColumn* vendors, std::stop_source& stop)
+      : m_out(out), m_format(format), m_vendors(vendors), m_stop(stop) {}
 
   void OnAnswer(uint32_t address, const platform::MacAddress& mac) override {
     hostlist::HostEntry row{discovery::AddressText(address), discovery::FormatMacText(mac)};
-    m_out.Line(HostRowLine(m_format, row));
+    m_out.Line(HostRowLine(m_format, row, m_vendors ? std::optional(m_vendors->For(mac)) : std::nullopt));
     if (!m_out.Flush()) m_stop.request_stop();
     m_rows.emplace_back(address, std::move(row));
     m_found.fetch_add(1);
@@ -87,6 +90,7 @@ class PrintingListener final : public discovery::SweepListener {
  private:
   Output& m_out;
   const Format m_format;
+  VendorColumn* const m_vendors;
   std::stop_source& m_stop;
   std::vector<std::pair<uint32_t, hostlist::HostEntry>> m_rows;
   std::atomic<int> m_found{0};
@@ -193,11 +197,14 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   const int32_t count = std::max<int32_t>(discovery::RangeOf(request).count, 0);
   std::stop_source stop;
   std::stop_callback interrupted(context.interrupt, [&] { stop.request_stop(); });
-  if (const std::string header = HostHeaderLine(format); !header.empty()) {
+  const bool withVendor = !arguments.Has("no-vendor");
+  VendorColumn vendors(out, context.loadVendorTable);
+  if (withVendor) vendors.Prefetch();
+  if (const std::string header = HostHeaderLine(format, withVendor); !header.empty()) {
     out.Line(header);
     out.Flush();
   }
-  PrintingListener listener(out, format, stop);
+  PrintingListener listener(out, format, withVendor ? &vendors : nullptr, stop);
   ProgressLine progress(out, CidrText(address, mask), listener);
   if (out.ErrIsTerminal()) progress.Start();
   // A reader that leaves between two answers ends the sweep then, not at

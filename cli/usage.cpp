@@ -15,8 +15,8 @@ const char kMainUsage[] =
     "       tolvane-cli --version | --help\n"
     "commands:\n"
     "  wake TARGET...   send the wake-up datagram to a MAC, or to an address in the host file\n"
-    "  probe [CIDR]     sweep a subnet with ARP and print each host that answers\n"
-    "  list [FILE]      print the records of a host file (default IP_MAC.DAT)\n"
+    "  probe [CIDR]     sweep a subnet with ARP and print each host that answers, with its vendor\n"
+    "  list [FILE]      print the records of a host file (default IP_MAC.DAT), with vendors\n"
     "  adapters         print the local network adapters\n"
     "'tolvane-cli COMMAND --help' describes a command.\n";
 
@@ -47,11 +47,13 @@ const char kProbeUsage[] =
     "                        the adapter (default: the one the window shows first)\n"
     "  --json                one JSON object per host\n"
     "  --csv                 CSV with a header line\n"
-    "  --save[=FILE]         also write the host file (default IP_MAC.DAT)\n";
+    "  --save[=FILE]         also write the host file (default IP_MAC.DAT)\n"
+    "  --no-vendor           leave out the vendor of each MAC\n";
 
 const char kListUsage[] =
-    "usage: tolvane-cli list [--json | --csv] [FILE]\n"
-    "Prints the records of the host file FILE (default IP_MAC.DAT), in file order.\n";
+    "usage: tolvane-cli list [--json | --csv] [--no-vendor] [FILE]\n"
+    "Prints the records of the host file FILE (default IP_MAC.DAT), in file order,\n"
+    "each with the vendor of its MAC unless --no-vendor.\n";
 
 const char kAdaptersUsage[] =
     "usage: tolvane-cli adapters [--json | --csv]\n"

@@ -87,6 +87,9 @@ set(CPACK_DEBIAN_CLI_PACKAGE_NAME tolvane-cli)
 set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-arphic-uming, libcap2-bin")
 set(CPACK_DEBIAN_GUI_PACKAGE_SUGGESTS "tolvane-cli")
 set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libcap2-bin")
+# The vendor names of probe and list come from ieee-data's files, read at
+# run time; without them the column stays empty, so a recommendation.
+set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS "ieee-data")
 set(CPACK_DEBIAN_GUI_PACKAGE_CONTROL_EXTRA ${debian_docs}/tolvane/postinst)
 set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${debian_docs}/tolvane-cli/postinst)
 # A package carries no debug info, whichever build type it was made from.

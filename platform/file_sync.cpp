@@ -116,9 +116,9 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view file) {
 namespace {
 
 // Reads a regular file opened with `access`, at most `maxBytes`, up to the
-// size it had when opened.
-Status ReadRegularFile(FileSystem& system, const fs::path& path, FileSystem::Access access, std::string& bytes,
-                       std::uint64_t maxBytes, std::uint64_t& size) {
+// size it had when opened, handing each chunk to `take` as it comes.
+Status ReadRegularFile(FileSystem& system, const fs::path& path, FileSystem::Access access, std::uint64_t maxBytes,
+                       std::uint64_t& size, const FileChunkSink& take) {
   size = 0;
   std::unique_ptr<OpenFile> file;
   FileFacts facts;
@@ -136,22 +136,36 @@ Status ReadRegularFile(FileSystem& system, const fs::path& path, FileSystem::Acc
     status = file->Read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof buffer)), got);
     if (!status.ok()) return status;
     if (got == 0) break;  // it shrank meanwhile
-    bytes.append(buffer, got);
+    take(std::string_view(buffer, got));
     left -= got;
   }
   return {};
+}
+
+// A sink that appends to `bytes`, with room for the whole file at once:
+// grown by doubling, a large file would cost twice its size at its peak.
+FileChunkSink AppendTo(std::string& bytes, const std::uint64_t& size) {
+  return [&bytes, &size](std::string_view chunk) {
+    if (bytes.capacity() < bytes.size() + size) bytes.reserve(bytes.size() + static_cast<std::size_t>(size));
+    bytes.append(chunk);
+  };
 }
 
 }  // namespace
 
 Status ReadOrCreateFile(FileSystem& system, const fs::path& path, std::string& bytes, std::uint64_t maxBytes,
                         std::uint64_t& size) {
-  return ReadRegularFile(system, path, FileSystem::Access::kReadWrite, bytes, maxBytes, size);
+  return ReadRegularFile(system, path, FileSystem::Access::kReadWrite, maxBytes, size, AppendTo(bytes, size));
 }
 
 Status ReadExistingFile(FileSystem& system, const fs::path& path, std::string& bytes, std::uint64_t maxBytes,
                         std::uint64_t& size) {
-  return ReadRegularFile(system, path, FileSystem::Access::kRead, bytes, maxBytes, size);
+  return ReadRegularFile(system, path, FileSystem::Access::kRead, maxBytes, size, AppendTo(bytes, size));
+}
+
+Status ReadExistingFileInChunks(const fs::path& path, std::uint64_t maxBytes, const FileChunkSink& take) {
+  std::uint64_t size = 0;
+  return ReadRegularFile(SystemFileSystem(), path, FileSystem::Access::kRead, maxBytes, size, take);
 }
 
 namespace {

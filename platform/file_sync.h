@@ -35,6 +35,11 @@ Status ReadOrCreateFile(const std::filesystem::path& path, std::string& bytes, s
 Status ReadExistingFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes,
                         std::uint64_t& size);
 
+// The same, handing the contents to `take` a chunk at a time (at most
+// 64 KB), for a reader that need not hold the whole file.
+using FileChunkSink = std::function<void(std::string_view chunk)>;
+Status ReadExistingFileInChunks(const std::filesystem::path& path, std::uint64_t maxBytes, const FileChunkSink& take);
+
 // Makes `bytes` the contents of the file that opening `path` for writing
 // reaches (created as a plain create would when missing), and only if that
 // open succeeds. That file is replaced by a synced temporary file beside it

@@ -3,6 +3,7 @@
 // matters. Every case ends before anything could be sent or swept, so
 // nothing here touches a network; the adapter list is a made-up one.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@
 #include "cli/cli.h"
 #include "discovery/adapter_source.h"
 #include "hostlist/host_record.h"
+#include "vendor/ieee_files.h"
 
 namespace fs = std::filesystem;
 
@@ -39,8 +41,10 @@ class CliArgumentsTest : public ::testing::Test {
     m_dir = fs::temp_directory_path() / ("tolvane-cli-test-" + std::to_string(std::random_device{}()));
     fs::create_directories(m_dir);
     std::ofstream file(HostFile(), std::ios::binary);
-    for (const auto& [address, mac] : {std::pair{"198.18.0.9", "02-00-C6-12-00-09"},
-                                       std::pair{"198.18.0.7", "not a MAC"}}) {
+    for (const auto& [address, mac] : {std::pair{"198.18.0.9", "02-00-C6-12-00-09"}, std::pair{"198.18.0.7", "not a MAC"},
+                                       std::pair{"198.18.0.5", "00-00-0C-12-34-56"},
+                                       std::pair{"198.18.0.4", "00-1E-FC-00-00-01"},
+                                       std::pair{"198.18.0.3", "70-B3-D5-A1-F2-34"}}) {
       const hostlist::HostRecord record = hostlist::EncodeHostRecord(address, mac);
       file.write(reinterpret_cast<const char*>(&record), sizeof record);
     }
@@ -68,13 +72,21 @@ class CliArgumentsTest : public ::testing::Test {
   std::string HostFile() const { return (m_dir / "hosts.dat").string(); }
   std::string Missing() const { return (m_dir / "missing.dat").string(); }
 
+  // The vendors of the registry's small copy in the unit tests' data, or
+  // of the folder `m_vendorFolder` names; counts the loads.
   int Run(const std::vector<std::string>& args) {
     std::stop_source never;
-    return cli::RunCli(args, {m_console, never.get_token(), "/opt/tolvane-cli", ""});
+    const auto load = [this] {
+      ++m_vendorLoads;
+      return vendor::LoadIeeeCsvFolder(m_vendorFolder);
+    };
+    return cli::RunCli(args, {m_console, never.get_token(), "/opt/tolvane-cli", "", load});
   }
 
   StringConsole m_console;
   fs::path m_dir;
+  fs::path m_vendorFolder = fs::path(TOLVANE_TESTDATA) / "ieee";
+  int m_vendorLoads = 0;
   discovery::AdapterSource m_previous;
 };
 
@@ -178,10 +190,33 @@ TEST_F(CliArgumentsTest, ListingsInEachFormat) {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {{"list", HostFile()}, "198.18.0.9\t02-00-C6-12-00-09\n198.18.0.7\tnot a MAC\n"},
-      {{"list", "--csv", HostFile()}, "address,mac\n198.18.0.9,02-00-C6-12-00-09\n198.18.0.7,not a MAC\n"},
+      // Vendors: locally administered, none for no MAC, and names with a
+      // comma, with quotes and in UTF-8, each escaped as its format needs.
+      {{"list", HostFile()},
+       "198.18.0.9\t02-00-C6-12-00-09\t(locally administered)\n198.18.0.7\tnot a MAC\t\n"
+       "198.18.0.5\t00-00-0C-12-34-56\tCisco Systems, Inc\n198.18.0.4\t00-1E-FC-00-00-01\tJSC \"MASSA-K\"\n"
+       "198.18.0.3\t70-B3-D5-A1-F2-34\tSociété Générale d'Électronique\n"},
+      {{"list", "--csv", HostFile()},
+       "address,mac,vendor\n198.18.0.9,02-00-C6-12-00-09,(locally administered)\n198.18.0.7,not a MAC,\n"
+       "198.18.0.5,00-00-0C-12-34-56,\"Cisco Systems, Inc\"\n198.18.0.4,00-1E-FC-00-00-01,\"JSC \"\"MASSA-K\"\"\"\n"
+       "198.18.0.3,70-B3-D5-A1-F2-34,Société Générale d'Électronique\n"},
       {{"list", "--json", HostFile()},
-       "{\"address\":\"198.18.0.9\",\"mac\":\"02-00-C6-12-00-09\"}\n{\"address\":\"198.18.0.7\",\"mac\":\"not a MAC\"}\n"},
+       "{\"address\":\"198.18.0.9\",\"mac\":\"02-00-C6-12-00-09\",\"vendor\":\"(locally administered)\"}\n"
+       "{\"address\":\"198.18.0.7\",\"mac\":\"not a MAC\",\"vendor\":\"\"}\n"
+       "{\"address\":\"198.18.0.5\",\"mac\":\"00-00-0C-12-34-56\",\"vendor\":\"Cisco Systems, Inc\"}\n"
+       "{\"address\":\"198.18.0.4\",\"mac\":\"00-1E-FC-00-00-01\",\"vendor\":\"JSC \\\"MASSA-K\\\"\"}\n"
+       "{\"address\":\"198.18.0.3\",\"mac\":\"70-B3-D5-A1-F2-34\",\"vendor\":\"Société Générale d'Électronique\"}\n"},
+      // Without vendors: the listing as it was before there were any.
+      {{"list", "--no-vendor", HostFile()},
+       "198.18.0.9\t02-00-C6-12-00-09\n198.18.0.7\tnot a MAC\n198.18.0.5\t00-00-0C-12-34-56\n"
+       "198.18.0.4\t00-1E-FC-00-00-01\n198.18.0.3\t70-B3-D5-A1-F2-34\n"},
+      {{"list", "--csv", "--no-vendor", HostFile()},
+       "address,mac\n198.18.0.9,02-00-C6-12-00-09\n198.18.0.7,not a MAC\n198.18.0.5,00-00-0C-12-34-56\n"
+       "198.18.0.4,00-1E-FC-00-00-01\n198.18.0.3,70-B3-D5-A1-F2-34\n"},
+      {{"list", "--no-vendor", "--json", HostFile()},
+       "{\"address\":\"198.18.0.9\",\"mac\":\"02-00-C6-12-00-09\"}\n{\"address\":\"198.18.0.7\",\"mac\":\"not a MAC\"}\n"
+       "{\"address\":\"198.18.0.5\",\"mac\":\"00-00-0C-12-34-56\"}\n{\"address\":\"198.18.0.4\",\"mac\":\"00-1E-FC-00-00-01\"}\n"
+       "{\"address\":\"198.18.0.3\",\"mac\":\"70-B3-D5-A1-F2-34\"}\n"},
       {{"adapters"},
        "fake0\tMade-up adapter, 网卡0\t02-00-C6-12-00-80\tethernet\t198.18.0.128\t255.255.255.0\n"
        "fake0\tMade-up adapter, 网卡0\t02-00-C6-12-00-80\tethernet\t198.19.1.1\t255.255.0.0\n"
@@ -200,9 +235,23 @@ TEST_F(CliArgumentsTest, ListingsInEachFormat) {
   };
   for (const auto& c : cases) {
     m_console.out.clear();
+    m_vendorLoads = 0;
     EXPECT_EQ(Run(c.args), 0) << c.args[0];
     EXPECT_EQ(m_console.out, c.out);
+    // Loaded only for a listing that shows vendors, and once.
+    const bool vendors = c.args[0] == "list" && std::find(c.args.begin(), c.args.end(), "--no-vendor") == c.args.end();
+    EXPECT_EQ(m_vendorLoads, vendors ? 1 : 0) << c.args[0] << " " << c.args[1];
   }
+  EXPECT_EQ(m_console.err, "");
+}
+
+TEST_F(CliArgumentsTest, WithoutVendorDataTheColumnStaysEmptyAndThatIsSaidOnce) {
+  m_vendorFolder = m_dir / "no-ieee-data";
+  EXPECT_EQ(Run({"list", "--csv", HostFile()}), 0);
+  EXPECT_EQ(m_console.out,
+            "address,mac,vendor\n198.18.0.9,02-00-C6-12-00-09,\n198.18.0.7,not a MAC,\n198.18.0.5,00-00-0C-12-34-56,\n"
+            "198.18.0.4,00-1E-FC-00-00-01,\n198.18.0.3,70-B3-D5-A1-F2-34,\n");
+  EXPECT_EQ(m_console.err, "tolvane-cli: (no vendor data)\n");
 }
 
 }  // namespace

@@ -178,34 +178,47 @@ TEST(CliProbe, ListsWhatTheWindowListsInEachFormat) {
   ASSERT_EQ(window.size(), 21u) << "the responders and the scanner";
   for (const auto& row : ExpectedRows(lan)) EXPECT_EQ(window.count(row), 1u) << row.first;
 
+  // Each MAC's vendor beside it: the test LAN's are all locally administered.
   const Outputs text = RunCli(lan, scratch, "probe");
   EXPECT_EQ(text.status, 0) << text.err;
   Rows listed;
   for (const std::string& line : Lines(text.out)) {
-    const size_t tab = line.find('\t');
-    ASSERT_NE(tab, std::string::npos) << line;
-    listed.emplace(line.substr(0, tab), line.substr(tab + 1));
+    const size_t tab = line.find('\t'), vendor = line.find('\t', tab + 1);
+    ASSERT_NE(vendor, std::string::npos) << line;
+    listed.emplace(line.substr(0, tab), line.substr(tab + 1, vendor - tab - 1));
+    EXPECT_EQ(line.substr(vendor + 1), "(locally administered)") << line;
   }
   EXPECT_EQ(listed, window);
   EXPECT_NE(text.err.find("21 hosts found, 254 addresses asked"), std::string::npos) << text.err;
 
-  const Outputs json = RunCli(lan, scratch, "probe --json 198.18.0.0/24");
-  EXPECT_EQ(json.status, 0) << json.err;
-  const std::regex object(R"re(\{"address":"(198\.18\.0\.\d+)","mac":"([0-9A-F]{2}(-[0-9A-F]{2}){5})"\})re");
-  Rows fromJson;
-  for (const std::string& line : Lines(json.out)) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, object)) << line;
-    fromJson.emplace(match[1], match[2]);
+  const std::string row = R"re("address":"(198\.18\.0\.\d+)","mac":"([0-9A-F]{2}(-[0-9A-F]{2}){5})")re";
+  const struct {
+    const char* options;
+    std::regex object;
+  } jsonCases[] = {
+      {"--json", std::regex("\\{" + row + R"re(,"vendor":"\(locally administered\)"\})re")},
+      {"--json --no-vendor", std::regex("\\{" + row + "\\}")},
+  };
+  for (const auto& c : jsonCases) {
+    const Outputs json = RunCli(lan, scratch, std::string("probe ") + c.options + " 198.18.0.0/24");
+    EXPECT_EQ(json.status, 0) << c.options << ": " << json.err;
+    Rows fromJson;
+    for (const std::string& line : Lines(json.out)) {
+      std::smatch match;
+      ASSERT_TRUE(std::regex_match(line, match, c.object)) << c.options << ": " << line;
+      fromJson.emplace(match[1], match[2]);
+    }
+    EXPECT_EQ(fromJson, window) << c.options;
   }
-  EXPECT_EQ(fromJson, window);
 
-  const Outputs csv = RunCli(lan, scratch, "probe --csv -I lan0 198.18.0.0/28");
-  EXPECT_EQ(csv.status, 0) << csv.err;
-  const std::vector<std::string> lines = Lines(csv.out);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "address,mac");
-  EXPECT_EQ(lines.size(), 1u + 14) << "a /28 holds 14 of the responders 1-20";
+  for (const auto& [options, header] : {std::pair{"--csv", "address,mac,vendor"}, {"--csv --no-vendor", "address,mac"}}) {
+    const Outputs csv = RunCli(lan, scratch, std::string("probe ") + options + " -I lan0 198.18.0.0/28");
+    EXPECT_EQ(csv.status, 0) << options << ": " << csv.err;
+    const std::vector<std::string> lines = Lines(csv.out);
+    ASSERT_FALSE(lines.empty()) << options;
+    EXPECT_EQ(lines[0], header);
+    EXPECT_EQ(lines.size(), 1u + 14) << options << ": a /28 holds 14 of the responders 1-20";
+  }
 }
 
 TEST(CliProbe, InterruptEndsWith130AndKeepsWhatWasPrinted) {
@@ -249,7 +262,7 @@ TEST(CliProbe, ClosedPipeEndsQuietly) {
   const testlan::CommandResult alone =
       lan.RunInScanner("set -o pipefail; " + std::string(TOLVANE_CLI) + " probe " + quiet + " | head -1; echo \"status $?\"");
   EXPECT_EQ(alone.output, lan.ScannerAddress() + "\t" + alone.output.substr(alone.output.find('\t') + 1, 17) +
-                              "\nstatus 0\n");
+                              "\t(locally administered)\nstatus 0\n");
 }
 
 TEST(CliProbe, WithoutTheCapabilityTheFallbackIsSaidOnce) {

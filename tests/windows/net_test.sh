@@ -76,6 +76,25 @@ expect 0 "probe" in_wine wine "$cli" probe -I "$scanner" --save=hosts.dat >probe
 grep -q "sweeping through the neighbour table" probe.err || { echo "FAIL: the fallback was not said"; rc=1; }
 expect 0 "list" in_wine wine "$cli" list --csv hosts.dat >list.txt
 [ "$(grep -c ',02-00-C6-12-' list.txt)" = 7 ] || { echo "FAIL: list gave:"; cat list.txt; rc=1; }
+# Vendors from the table built into the program: the LAN's MACs are locally
+# administered; --no-vendor gives the columns as before.
+[ "$(grep -cE $'\t02-00-C6-12-[0-9A-F-]{5}\t\\(locally administered\\)' probe.txt)" = 7 ] ||
+  { echo "FAIL: probe's vendors:"; cat probe.txt; rc=1; }
+[ "$(grep -c ',(locally administered)' list.txt)" = 7 ] && grep -q '^address,mac,vendor' list.txt ||
+  { echo "FAIL: list's vendors:"; cat list.txt; rc=1; }
+expect 0 "list --no-vendor" in_wine wine "$cli" list --csv --no-vendor hosts.dat >plain.txt
+[ "$(grep -cE '^(address,mac|[0-9.]+,02-00-C6-12-[0-9A-F-]{5})'$'\r''?$' plain.txt)" = 8 ] ||
+  { echo "FAIL: list --no-vendor gave:"; cat plain.txt; rc=1; }
+# Registered vendors, one of them in UTF-8, to a file and to a console.
+record() { printf '%s' "$1"; head -c $(( 16 - ${#1} )) /dev/zero; printf '%s' "$2"; head -c $(( 18 - ${#2} )) /dev/zero; }
+{ record 198.18.9.1 00-00-0C-12-34-56; record 198.18.9.2 78-EB-39-00-00-01; } >vendors.dat
+expect 0 "list of registered vendors" in_wine wine "$cli" list --json vendors.dat >vendors.txt
+grep -q '"mac":"00-00-0C-12-34-56","vendor":"Cisco Systems, Inc"' vendors.txt ||
+  { echo "FAIL: list --json of registered vendors:"; cat vendors.txt; rc=1; }
+expect 0 "list of registered vendors to a console" in_wine script -qec "wine '$cli' list vendors.dat" vendors-console.txt >/dev/null
+# (Wine's console is 80 columns wide: the line wraps after "Industr".)
+grep -q "Tecnología" vendors-console.txt ||
+  { echo "FAIL: a UTF-8 vendor not on the console:"; cat -v vendors-console.txt; rc=1; }
 expect 0 "adapters to a file" in_wine wine "$cli" adapters >adapters.txt
 grep -q "$chinese" adapters.txt || { echo "FAIL: $chinese not in the adapters written to a file:"; cat adapters.txt; rc=1; }
 # A pseudo-terminal makes Wine's standard output a console: wide text there.
