@@ -17,6 +17,7 @@
 #include "cli/cli.h"
 #include "cli/exit_status.h"
 #include "cli/host_rows.h"
+#include "cli/progress_line.h"
 #include "cli/usage.h"
 #include "cli/vendor_column.h"
 #include "discovery/adapter_source.h"
@@ -96,48 +97,6 @@ class PrintingListener final : public discovery::SweepListener {
   std::atomic<int> m_found{0};
 };
 
-// "probing 198.18.0.0/24: 12 hosts, 1.4 s", redrawn on stderr while a terminal shows it.
-class ProgressLine {
- public:
-  ProgressLine(Output& out, std::string range, const PrintingListener& listener)
-      : m_out(out), m_range(std::move(range)), m_listener(listener) {}
-  ~ProgressLine() { Stop(); }
-
-  void Start() {
-    m_started = std::chrono::steady_clock::now();
-    m_thread = std::jthread([this](std::stop_token stop) {
-      while (SleepUnlessStopped(stop, 250)) Draw();
-    });
-  }
-  void Stop() {
-    if (!m_thread.joinable()) return;
-    m_thread.request_stop();
-    m_thread.join();
-    std::string blank(m_width + 2, ' ');
-    blank.front() = blank.back() = '\r';
-    m_out.Raw(blank);
-  }
-
- private:
-  void Draw() {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
-    char text[160];
-    std::snprintf(text, sizeof text, "probing %s: %d hosts, %.1f s", m_range.c_str(), m_listener.Found(), seconds);
-    std::string line = "\r";
-    line += text;
-    m_width = std::max(m_width, line.size() - 1);
-    line.resize(m_width + 1, ' ');
-    m_out.Raw(line);
-  }
-
-  Output& m_out;
-  const std::string m_range;
-  const PrintingListener& m_listener;
-  std::chrono::steady_clock::time_point m_started;
-  size_t m_width = 0;
-  std::jthread m_thread;
-};
-
 }  // namespace
 
 int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
@@ -205,7 +164,12 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     out.Flush();
   }
   PrintingListener listener(out, format, withVendor ? &vendors : nullptr, stop);
-  ProgressLine progress(out, CidrText(address, mask), listener);
+  const std::string range = CidrText(address, mask);
+  ProgressLine progress(out, [&range, &listener](double seconds) {
+    char text[160];
+    std::snprintf(text, sizeof text, "probing %s: %d hosts, %.1f s", range.c_str(), listener.Found(), seconds);
+    return std::string(text);
+  });
   if (out.ErrIsTerminal()) progress.Start();
   // A reader that leaves between two answers ends the sweep then, not at
   // the next answer's write.
