@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/linux/arp_linux.h"
+#include "platform/linux/neighbour_confirmation.h"
 #include "platform/linux/netlink.h"
 #include "platform/posix/owned_fd.h"
 
@@ -82,12 +83,6 @@ ArpSchedule MakeSchedule(const linux_net::NeighbourTable& table) {
   };
   for (int64_t look = kFirstLookNs; look <= kLastLookNs; look += kLookEveryNs) schedule.retries.push_back(look);
   return schedule;
-}
-
-// Whether the wire confirmed `entry` at or after `askedAt` (read at `now`).
-bool ConfirmedSince(const linux_net::Neighbour& entry, int64_t askedAt, int64_t now) {
-  return entry.state == linux_net::NeighbourState::kValid && entry.confirmedAgoNs >= 0 &&
-         now - entry.confirmedAgoNs >= askedAt;
 }
 
 // How long after our request the kernel may take to decide on a target
