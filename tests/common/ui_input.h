@@ -94,7 +94,5 @@ std::string SelectedText(const CWnd* edit);
 // A list's columns and their headings (UTF-8).
 int ColumnCount(const CListCtrl* list);
 std::string ColumnHeading(const CListCtrl* list, int col);
-// The running program's file name without its extension, as the system has it.
-std::string ProgramStem();
 
 }  // namespace ui_input

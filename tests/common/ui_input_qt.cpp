@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -146,10 +145,6 @@ int ColumnCount(const CListCtrl* list) { return qt_input::Table(list)->columnCou
 std::string ColumnHeading(const CListCtrl* list, int col) {
   const QTableWidgetItem* item = qt_input::Table(list)->horizontalHeaderItem(col);
   return item ? item->text().toStdString() : std::string();
-}
-
-std::string ProgramStem() {
-  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 }
 
 }  // namespace ui_input
