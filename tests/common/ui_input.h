@@ -21,6 +21,7 @@ constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_HOME = 0x24;
+constexpr int VK_UP = 0x26;
 constexpr int VK_DOWN = 0x28;
 
 namespace ui_input {

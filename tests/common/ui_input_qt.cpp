@@ -28,6 +28,7 @@ Qt::Key QtKey(int vk) {
     case VK_RETURN: return Qt::Key_Return;
     case VK_ESCAPE: return Qt::Key_Escape;
     case VK_HOME: return Qt::Key_Home;
+    case VK_UP: return Qt::Key_Up;
     case VK_DOWN: return Qt::Key_Down;
     default: return static_cast<Qt::Key>(vk);  // letters and digits share their codes
   }
