@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ const WakeCase kWakeCases[] = {
     {"WithoutDefaultRouteStillExactlyOne", false, 1, "5E", 1},
 };
 
+// Named in test listings by its row, not by its bytes.
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
+
 class WakeDatagram : public ::testing::TestWithParam<WakeCase> {};
 
 TEST_P(WakeDatagram, PeerCapturesTheDatagramsByteForByte) {
@@ -77,7 +81,9 @@ TEST_P(WakeDatagram, PeerCapturesTheDatagramsByteForByte) {
   if (!c.defaultRoute) options.NoDefaultRoute();
   testlan::TestLan lan(options);
   ASSERT_TRUE(lan.ok()) << lan.error();
-  if (!c.defaultRoute) ASSERT_EQ(lan.RunInScanner("ip route show default").output, "");
+  if (!c.defaultRoute) {
+    ASSERT_EQ(lan.RunInScanner("ip route show default").output, "");
+  }
 
   const auto frames = WakeFromScanner(lan, c.calls, c.last);
   ASSERT_EQ(frames.size(), c.datagrams);
@@ -85,7 +91,7 @@ TEST_P(WakeDatagram, PeerCapturesTheDatagramsByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WakeDatagram, ::testing::ValuesIn(kWakeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WakeCase>& row) { return std::string(row.param.name); });
 
 TEST(WakeBroadcast, HostWithoutUsableAdapterGetsTheReason) {
   TESTLAN_REQUIRE_ROOT();
