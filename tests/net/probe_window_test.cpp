@@ -2,7 +2,7 @@
 // filled and "探测完毕" shown once the flag is idle again; Probe, Clear, Save
 // and Load refused with the busy message while the sweep runs; the MAC fields
 // of a picked row kept when Probe empties the list; closing the window
-// mid-sweep (Escape, Exit, the close box) stopping it at once, with no row
+// mid-sweep (Escape, Exit, the close box, EndDialog) stopping it at once, with no row
 // after the window is gone.
 
 #include <QApplication>
