@@ -5,11 +5,22 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "discovery/mac_parse.h"
 #include "platform/udp_broadcast.h"
 
 namespace wake {
+namespace {
+
+WakeSender& TestSender() {
+  static WakeSender sender;
+  return sender;
+}
+
+}  // namespace
+
+void SetWakeSender(WakeSender sender) { TestSender() = std::move(sender); }
 
 MacAddress MacFromTexts(const std::string& m1, const std::string& m2, const std::string& m3,
                         const std::string& m4, const std::string& m5, const std::string& m6) {
@@ -33,7 +44,8 @@ WakeResult SendWakeUp(const std::string& m1, const std::string& m2, const std::s
     return result;
   }
   const WakePacket packet = BuildWakePacket(MacFromTexts(m1, m2, m3, m4, m5, m6));
-  result.status = platform::SendUdpBroadcast(packet, kWakePort);
+  const WakeSender& test = TestSender();
+  result.status = test ? test(packet, kWakePort) : platform::SendUdpBroadcast(packet, kWakePort);
   if (!result.status.ok()) result.outcome = WakeResult::kSendFailed;
   return result;
 }

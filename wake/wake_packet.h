@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "platform/mac_address.h"
@@ -35,6 +37,12 @@ struct WakeResult {
 
   explicit operator bool() const { return outcome == kSent; }
 };
+
+// Test seam: while a sender is set, SendWakeUp hands it the payload and port
+// instead of broadcasting, and returns its status. nullptr restores the
+// broadcast. Lets tests outside a test LAN see what Wake would send.
+using WakeSender = std::function<platform::Status(std::span<const uint8_t> payload, uint16_t port)>;
+void SetWakeSender(WakeSender sender);
 
 // Sends one wake-up datagram for the address in the six texts. Any empty text
 // is an invalid entry and nothing is sent; a failed socket call is kSendFailed.

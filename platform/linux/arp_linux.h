@@ -74,6 +74,8 @@ class LinkArpIo : public ArpIo {
 // else settles the address as silent.
 ArpIo::Sent SendErrorKind(int error);
 
+// The raw engine's pacing and retries, for its tests.
+const ArpSchedule& RawArpSchedule();
 std::unique_ptr<ArpIo> CreateRawIo(int fd);
 std::unique_ptr<ArpIo> CreateNeighbourIo();
 

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/linux/arp_linux.h"
+#include "platform/linux/neighbour_confirmation.h"
 #include "platform/linux/netlink.h"
 #include "platform/posix/owned_fd.h"
 
@@ -91,12 +92,6 @@ ArpSchedule MakeSchedule(const linux_net::NeighbourTable& table) {
 // never asks the wire about it.
 bool SetByHand(const linux_net::Neighbour& entry) {
   return entry.state == linux_net::NeighbourState::kValid && entry.permanent;
-}
-
-// Whether the wire confirmed `entry` at or after `askedAt` (read at `now`).
-bool ConfirmedSince(const linux_net::Neighbour& entry, int64_t askedAt, int64_t now) {
-  return entry.state == linux_net::NeighbourState::kValid && !entry.permanent && entry.confirmedAgoNs >= 0 &&
-         now - entry.confirmedAgoNs >= askedAt;
 }
 
 // How long after our request the kernel may take to decide on a target

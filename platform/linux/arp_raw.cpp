@@ -110,6 +110,8 @@ void RawArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) {
 
 }  // namespace
 
+const ArpSchedule& RawArpSchedule() { return kSchedule; }
+
 std::unique_ptr<ArpIo> CreateRawIo(int fd) { return std::make_unique<RawArpIo>(fd); }
 
 }  // namespace platform::linux_arp

@@ -22,6 +22,7 @@ constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_END = 0x23;
 constexpr int VK_HOME = 0x24;
+constexpr int VK_UP = 0x26;
 constexpr int VK_DOWN = 0x28;
 
 namespace ui_input {
@@ -96,7 +97,5 @@ std::string SelectedText(const CWnd* edit);
 // A list's columns and their headings (UTF-8).
 int ColumnCount(const CListCtrl* list);
 std::string ColumnHeading(const CListCtrl* list, int col);
-// The running program's file name without its extension, as the system has it.
-std::string ProgramStem();
 
 }  // namespace ui_input

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,6 +29,7 @@ Qt::Key QtKey(int vk) {
     case VK_ESCAPE: return Qt::Key_Escape;
     case VK_END: return Qt::Key_End;
     case VK_HOME: return Qt::Key_Home;
+    case VK_UP: return Qt::Key_Up;
     case VK_DOWN: return Qt::Key_Down;
     default: return static_cast<Qt::Key>(vk);  // letters and digits share their codes
   }
@@ -148,10 +148,6 @@ int ColumnCount(const CListCtrl* list) { return qt_input::Table(list)->columnCou
 std::string ColumnHeading(const CListCtrl* list, int col) {
   const QTableWidgetItem* item = qt_input::Table(list)->horizontalHeaderItem(col);
   return item ? item->text().toStdString() : std::string();
-}
-
-std::string ProgramStem() {
-  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 }
 
 }  // namespace ui_input

@@ -1,6 +1,7 @@
 // The window's list controls through the framework API: the host list's
-// columns, rows put on top, the selection and its keys, and the sorted
-// drop-down list that selects nothing and notifies nothing by itself.
+// columns, rows put on top, the selection and its keys, the keyboard's place
+// in the list when rows come above it, and the sorted drop-down list that
+// selects nothing and notifies nothing by itself.
 
 #include <functional>
 
@@ -76,6 +77,31 @@ TEST_F(MainWindowTest, HostListKeysMoveAndSearchByRows) {
     ui_input::ProcessEvents();
     EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), c.selected);
   }
+}
+
+// A sweep puts its rows on top while a row is picked: the arrow keys go on
+// from the picked row where it now is, not from its old place.
+TEST_F(MainWindowTest, RowsInsertedAboveThePickedRowMoveTheKeyboardWithIt) {
+  m_dlg->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(ui_input::WaitActive(m_dlg.get()));
+  CListCtrl* list = m_dlg->HostList();
+  m_dlg->AddHostRow("198.18.0.1", "00-00-00-00-00-0A");
+  m_dlg->AddHostRow("198.18.0.2", "00-00-00-00-00-0B");
+  m_dlg->AddHostRow("198.18.0.3", "00-00-00-00-00-0C");
+  ui_input::ClickRow(list, 1);  // 198.18.0.2
+  ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 1);
+
+  m_dlg->AddHostRow("198.18.0.4", "00-00-00-00-00-0D");
+  m_dlg->AddHostRow("198.18.0.5", "00-00-00-00-00-0E");
+  ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 3);
+  ASSERT_EQ(list->GetItemText(3, 0), "198.18.0.2");
+
+  ui_input::Key(list, VK_DOWN);
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 4);
+  EXPECT_EQ(list->GetItemText(list->GetNextItem(-1, LVNI_SELECTED), 0), "198.18.0.1");
+  ui_input::Key(list, VK_UP);
+  ui_input::Key(list, VK_UP);
+  EXPECT_EQ(list->GetItemText(list->GetNextItem(-1, LVNI_SELECTED), 0), "198.18.0.3");
 }
 
 TEST_F(MainWindowTest, SortedComboBoxKeepsNoSelectionAndRaisesNoNotification) {

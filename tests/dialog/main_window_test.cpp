@@ -1,9 +1,10 @@
 // The main window built from template 102: its size and control
-// rectangles, the MAC fields' upper case and the panel's read-only fields,
+// rectangles against its design, the MAC fields' upper case and the panel's read-only fields,
 // tab order, Enter on the default button, the data exchange and its
 // lock-out, and the ways its modal loop ends.
 // No test here presses Probe, and Wake is only pressed with its handler cut off.
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,41 +15,84 @@
 
 namespace {
 
-TEST_F(MainWindowTest, WindowMatchesTemplate102) {
+// Template 102 as the window's design gives it, written out here rather than
+// read from res/, so that a wrong entry there shows: control, ID (0: none),
+// text (checked for labels, buttons and group boxes), and its rectangle in
+// dialog units.
+struct DesignedControl {
+  int id;
+  const char* text;  // nullptr: a field, whose text is not the template's
+  int x, y, cx, cy;
+};
+const DesignedControl kWindow102[] = {
+    {0, "网络主机", 15, 11, 182, 274},
+    {1000, nullptr, 28, 23, 154, 250},
+    {0, "本机信息", 205, 11, 216, 137},
+    {0, "网卡", 216, 32, 17, 8},
+    {1001, nullptr, 240, 28, 168, 58},
+    {0, "描述", 216, 54, 17, 8},
+    {1002, nullptr, 241, 51, 168, 12},
+    {0, "MAC", 216, 77, 13, 8},
+    {1003, nullptr, 241, 74, 168, 12},
+    {0, "类型", 216, 100, 17, 8},
+    {1006, nullptr, 241, 97, 168, 12},
+    {0, "I P", 216, 122, 13, 8},
+    {1004, nullptr, 241, 120, 78, 66},
+    {0, "掩码", 323, 123, 17, 8},
+    {1005, nullptr, 342, 121, 66, 12},
+    {0, "操作", 205, 159, 216, 51},
+    {1007, "网络探测", 248, 170, 50, 13},
+    {1008, "清除列表", 330, 170, 50, 13},
+    {1009, "保存列表", 248, 191, 50, 13},
+    {1010, "载入列表", 330, 191, 50, 13},
+    {0, "唤醒", 205, 222, 216, 63},
+    {0, "MAC", 235, 242, 13, 8},
+    {1012, nullptr, 256, 239, 13, 14},
+    {1013, nullptr, 281, 239, 13, 14},
+    {1014, nullptr, 305, 239, 13, 14},
+    {1015, nullptr, 329, 239, 13, 14},
+    {1016, nullptr, 352, 239, 13, 14},
+    {1017, nullptr, 376, 239, 13, 14},
+    {1011, "唤醒", 248, 260, 50, 13},
+    {2, "退出", 330, 260, 50, 13},
+    {0, "-", 273, 243, 8, 8},
+    {0, "-", 297, 243, 8, 8},
+    {0, "-", 321, 243, 8, 8},
+    {0, "-", 344, 243, 8, 8},
+    {0, "-", 367, 243, 8, 8},
+};
+
+TEST_F(MainWindowTest, WindowMatchesItsDesign) {
   EXPECT_EQ(Utf8(m_dlg->GetWindowText()), "Marisell");
+  const BaseUnits bu = m_dlg->DialogUnits();
+  EXPECT_EQ(m_dlg->GetClientRect().Width(), MulDiv(439, bu.x, 4));
+  EXPECT_EQ(m_dlg->GetClientRect().Height(), MulDiv(302, bu.y, 8));
   EXPECT_EQ(m_dlg->GetClientRect().Width(), 659);
   EXPECT_EQ(m_dlg->GetClientRect().Height(), 453);
-
-  const tpl::DialogTemplate& tmpl = m_dlg->Template();
-  ASSERT_EQ(tmpl.controls.size(), 35u);
-  const BaseUnits bu = m_dlg->DialogUnits();
-  for (const tpl::ControlTemplate& ctl : tmpl.controls)
-    if (ctl.id != IDC_STATIC) {
-      EXPECT_NE(m_dlg->GetDlgItem(ctl.id), nullptr) << ctl.id;
-    }
   ASSERT_EQ(ui_input::ChildCount(m_dlg.get()), 35);
 
-  // Every control sits at its template rectangle (combo boxes keep their
-  // closed height; the template's is the dropped-down list's).
-  for (size_t i = 0; i < tmpl.controls.size(); ++i) {
-    const tpl::ControlTemplate& ctl = tmpl.controls[i];
+  // Every control in its place in the order (which is the tab order), at its
+  // rectangle (combo boxes keep their closed height; the design's is the
+  // dropped-down list's).
+  for (size_t i = 0; i < std::size(kWindow102); ++i) {
+    const DesignedControl& want = kWindow102[i];
     SCOPED_TRACE("control #" + std::to_string(i));
     const CWnd* control = m_dlg->ControlAt(i);
     ASSERT_NE(control, nullptr);
-    const CRect r = ui_input::ChildRect(control);
-    EXPECT_EQ(r.left, MulDiv(ctl.x, bu.x, 4));
-    EXPECT_EQ(r.top, MulDiv(ctl.y, bu.y, 8));
-    EXPECT_EQ(r.Width(), MulDiv(ctl.cx, bu.x, 4));
-    if (ctl.kind != tpl::ControlKind::ComboBox) {
-      EXPECT_EQ(r.Height(), MulDiv(ctl.cy, bu.y, 8));
+    if (want.id != 0) {
+      EXPECT_EQ(m_dlg->GetDlgItem(want.id), control) << want.id;
     }
-    if (ctl.kind == tpl::ControlKind::Label || ctl.kind == tpl::ControlKind::Button ||
-        ctl.kind == tpl::ControlKind::GroupBox) {
-      EXPECT_EQ(control->GetWindowText(), ctl.text);
+    const CRect r = ui_input::ChildRect(control);
+    EXPECT_EQ(r.left, MulDiv(want.x, bu.x, 4));
+    EXPECT_EQ(r.top, MulDiv(want.y, bu.y, 8));
+    EXPECT_EQ(r.Width(), MulDiv(want.cx, bu.x, 4));
+    if (want.id != 1001 && want.id != 1004) {
+      EXPECT_EQ(r.Height(), MulDiv(want.cy, bu.y, 8));
+    }
+    if (want.text) {
+      EXPECT_EQ(Utf8(control->GetWindowText()), want.text);
     }
   }
-  EXPECT_EQ(Utf8(m_dlg->GetDlgItem(IDC_PROBE)->GetWindowText()), "网络探测");
-  EXPECT_EQ(Utf8(m_dlg->GetDlgItem(IDCANCEL)->GetWindowText()), "退出");
 }
 
 TEST_F(MainWindowTest, ControlStyles) {

@@ -16,7 +16,9 @@ namespace {
 
 TEST_F(MainWindowTest, MessageBoxCaptionOwnerAndIcon) {
   ObserveBoxes();
-  const std::string exe = ui_input::ProgramStem();
+  // Boxes are captioned with the executable's name without its extension:
+  // "tolvane" and "Tolvane" for the program, this test's own name here.
+  const std::string exe = "message_box_test";
   EXPECT_EQ(AfxGetAppName(), exe);
 
   struct {
@@ -67,7 +69,7 @@ TEST_F(MainWindowTest, RealMessageBoxShowsCaptionTextIconAndOwner) {
   });
   EXPECT_EQ(m_dlg->MessageBox(res::str::kBadAddressMessage, MB_OK | MB_ICONWARNING), IDOK);
   ASSERT_TRUE(box.found);
-  EXPECT_EQ(box.caption, AfxGetAppName());
+  EXPECT_EQ(box.caption, "message_box_test");
   EXPECT_EQ(box.text, Utf8(res::str::kBadAddressMessage));
   EXPECT_EQ(box.icon, MB_ICONWARNING);
   EXPECT_EQ(box.owner, m_dlg.get());

@@ -1,23 +1,28 @@
 // The wake group with real key and mouse events:
 // the focus jump after two bytes, filling the fields from a host row, which
-// list changes count as a pick, and the message for an invalid entry. This
-// runs outside any test LAN, so Wake is only ever pressed with an empty
-// field, which sends nothing, and Probe never (its row deletion is checked in
+// list changes count as a pick, the message for an invalid entry, and the
+// datagram Wake hands on from the six fields. This runs outside any test
+// LAN: every datagram goes to a recorder in place of the network, and Probe
+// is never pressed (its row deletion is checked in
 // tests/net/probe_window_test.cpp).
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/tolvane_dlg.h"
+#include "platform/status.h"
 #include "res/resource.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/ui_input.h"
+#include "wake/wake_packet.h"
 
 namespace {
 
@@ -45,10 +50,17 @@ class ScopedTempCwd {
 class WakeGroupTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   void SetUp() override {
+    wake::SetWakeSender([this](std::span<const uint8_t> payload, uint16_t port) {
+      m_datagrams.push_back({std::vector<uint8_t>(payload.begin(), payload.end()), port});
+      return m_sendStatus;
+    });
     ASSERT_TRUE(OpenWindow());
     ObserveBoxes();
   }
-  void TearDown() override { CloseWindow(); }
+  void TearDown() override {
+    CloseWindow();
+    wake::SetWakeSender(nullptr);
+  }
   CWnd* Field(int k) const { return m_dlg->GetDlgItem(IDC_MAC1 + k - 1); }
   std::vector<std::string> Texts() const {
     std::vector<std::string> t;
@@ -62,6 +74,13 @@ class WakeGroupTest : public ::testing::Test, protected testing_support::DialogH
   }
   void ClickRow(int row) { ui_input::ClickRow(m_dlg->HostList(), row); }
   CWnd* Focus() const { return m_dlg->GetFocus(); }
+
+  struct Datagram {
+    std::vector<uint8_t> payload;
+    uint16_t port;
+  };
+  std::vector<Datagram> m_datagrams;
+  platform::Status m_sendStatus;  // what the recorder answers
 };
 
 using Texts6 = std::vector<std::string>;
@@ -196,6 +215,46 @@ TEST_F(WakeGroupTest, WakeWithAnEmptyFieldShowsTheMessage) {
   EXPECT_EQ(m_boxes[0].owner, m_dlg.get());
   EXPECT_EQ(m_boxes[0].caption, AfxGetAppName());
   EXPECT_EQ(Field(5)->GetWindowText(), "4D") << "the fields keep their texts";
+}
+
+TEST_F(WakeGroupTest, WakeHandsOnTheDatagramOfTheSixFields) {
+  static const struct {
+    const char* typed[6];
+    uint8_t mac[6];
+  } cases[] = {
+      {{"01", "23", "45", "67", "89", "AB"}, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}},
+      {{"fe", "dc", "ba", "98", "76", "54"}, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed[0]);
+    m_datagrams.clear();
+    for (int k = 1; k <= 6; ++k) {
+      Field(k)->SetWindowText("");
+      Field(k)->SetFocus();
+      ui_input::Type(Field(k), c.typed[k - 1]);
+    }
+    ui_input::Click(m_dlg->GetDlgItem(IDC_WAKE));
+
+    // FF six times, then the address seventeen times.
+    std::vector<uint8_t> expected(6, 0xFF);
+    for (int i = 0; i < 17; ++i) expected.insert(expected.end(), c.mac, c.mac + 6);
+    ASSERT_EQ(m_datagrams.size(), 1u);
+    EXPECT_EQ(m_datagrams[0].port, 5050);
+    EXPECT_EQ(m_datagrams[0].payload, expected);
+    EXPECT_TRUE(m_boxes.empty()) << "a wake-up sent says nothing";
+  }
+}
+
+TEST_F(WakeGroupTest, AFailedSendIsSaidWithTheSystemsReason) {
+  m_sendStatus = platform::Status::Failure("sendto", "no route for the broadcast");
+  const char* texts[] = {"00", "1A", "2B", "3C", "4D", "5E"};
+  for (int k = 1; k <= 6; ++k) Field(k)->SetWindowText(texts[k - 1]);
+  ui_input::Click(m_dlg->GetDlgItem(IDC_WAKE));
+
+  ASSERT_EQ(m_datagrams.size(), 1u);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].text.find("no route for the broadcast"), std::string::npos) << m_boxes[0].text;
+  EXPECT_EQ(m_boxes[0].icon(), MB_ICONERROR);
 }
 
 }  // namespace

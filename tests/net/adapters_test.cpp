@@ -73,7 +73,6 @@ class AdaptersTest : public ::testing::Test {
 
   platform::AdapterList Read() {
     testlan::ScannerNetns in(m_ns->Name());
-    EXPECT_TRUE(in.ok()) << in.error();
     platform::AdapterList list;
     platform::Status status = platform::GetAdapters(list);
     EXPECT_TRUE(status.ok()) << status.ToString();

@@ -23,6 +23,7 @@
 #include "discovery/probe_state.h"
 #include "discovery/probe_thread.h"
 #include "hostlist/host_record.h"
+#include "support/expected_rows.h"
 #include "support/testlan.h"
 #include "tests/dialog/list_commands_fixture.h"
 #include "wake/wake_packet.h"
@@ -45,17 +46,10 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// "02:00:C6:12:00:05" as the window writes it: "02-00-C6-12-00-05".
-std::string WindowMac(std::string mac) {
-  for (char& c : mac)
-    if (c == ':') c = '-';
-  return mac;
-}
-
-// The responders and the scanner itself, as every sweep of the LAN lists them.
-Rows ExpectedRows(const testlan::TestLan& lan) {
+// The responders, as every sweep of the LAN lists them.
+Rows ResponderRows(const testlan::TestLan& lan) {
   Rows rows;
-  for (const testlan::Host& host : lan.Hosts()) rows.emplace(host.address, WindowMac(host.mac));
+  for (const testlan::Host& host : lan.Hosts()) rows.emplace(host.address, testlan::WindowMac(host.mac));
   return rows;
 }
 
@@ -85,7 +79,7 @@ TEST(CliWake, DatagramsCapturedAtAPeer) {
   const std::string hosts = scratch.File("hosts.dat");
   {
     std::ofstream file(hosts, std::ios::binary);
-    const hostlist::HostRecord record = hostlist::EncodeHostRecord(host.address, WindowMac(host.mac));
+    const hostlist::HostRecord record = hostlist::EncodeHostRecord(host.address, testlan::WindowMac(host.mac));
     file.write(reinterpret_cast<const char*>(&record), sizeof record);
   }
   const platform::MacAddress mac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
@@ -143,7 +137,6 @@ class RowRecorder final : public discovery::HostRowSink {
 
 Rows WindowSweep(const testlan::TestLan& lan) {
   testlan::ScannerNetns inside(lan);
-  EXPECT_TRUE(inside.ok()) << inside.error();
   discovery::g_dwProbeAddress.store(discovery::ParseInetAddr(lan.ScannerAddress()));
   discovery::g_dwProbeMask.store(discovery::ParseInetAddr("255.255.255.0"));
   discovery::g_nProbeIdle.store(0);
@@ -176,7 +169,7 @@ TEST(CliProbe, ListsWhatTheWindowListsInEachFormat) {
   ScratchDir scratch;
   const Rows window = WindowSweep(lan);
   ASSERT_EQ(window.size(), 21u) << "the responders and the scanner";
-  for (const auto& row : ExpectedRows(lan)) EXPECT_EQ(window.count(row), 1u) << row.first;
+  for (const auto& row : ResponderRows(lan)) EXPECT_EQ(window.count(row), 1u) << row.first;
 
   // Each MAC's vendor beside it: the test LAN's are all locally administered.
   const Outputs text = RunCli(lan, scratch, "probe");
@@ -301,7 +294,7 @@ TEST_F(CliSaveTest, SavedHostFileLoadsInTheWindowInItsOrder) {
   for (size_t i = 0; i + 1 < rows.size(); ++i)
     EXPECT_LT(discovery::NetToHost(discovery::ParseInetAddr(rows[i].first)),
               discovery::NetToHost(discovery::ParseInetAddr(rows[i + 1].first)));
-  EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{lan.Hosts()[0].address, WindowMac(lan.Hosts()[0].mac)}));
+  EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{lan.Hosts()[0].address, testlan::WindowMac(lan.Hosts()[0].mac)}));
 }
 
 

@@ -4,10 +4,13 @@
 // status 0. CTest runs it through tests/common/on_xvfb.sh, which gives it
 // the server in DISPLAY.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,9 +83,20 @@ TEST(ProbeClose, EscapeDuringASweepEndsTheProgramWithStatusZero) {
   const std::optional<int> status = program.Wait(std::chrono::seconds(10));
   program.Stop(SIGKILL);
   EXPECT_EQ(status, 0) << "a hang, or a crash";
-  const size_t requests = capture.Stop().size();
-  EXPECT_GT(requests, 0u) << "Probe was not pressed";
-  EXPECT_LT(requests, 3u * 4093u) << "the sweep had already finished";  // 3 per silent address
+  const std::vector<testlan::Frame> requests = capture.Stop();
+  EXPECT_GT(requests.size(), 0u) << "Probe was not pressed";
+  // A sweep that runs to its end asks each of the /20's silent addresses
+  // three times (the LAN loses nothing); one that Escape stopped leaves
+  // some of them short.
+  std::map<uint32_t, int> asked;
+  for (const testlan::Frame& frame : requests) {
+    ASSERT_GE(frame.bytes.size(), 42u);
+    const uint8_t* target = frame.bytes.data() + 14 + 24;
+    ++asked[uint32_t{target[0]} << 24 | uint32_t{target[1]} << 16 | uint32_t{target[2]} << 8 | target[3]];
+  }
+  const size_t silent = 4093 - lan.Hosts().size();
+  const auto askedInFull = std::count_if(asked.begin(), asked.end(), [](const auto& a) { return a.second >= 3; });
+  EXPECT_LT(static_cast<size_t>(askedInFull), silent) << "the sweep went on to its end after Escape";
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -27,9 +26,13 @@
 #include "discovery/probe_state.h"
 #include "discovery/probe_thread.h"
 #include "platform/arp.h"
+#include "support/expected_rows.h"
 #include "support/testlan.h"
 
 using namespace discovery;
+using testlan::ExpectedRows;
+using testlan::MacOfAddress;
+using testlan::WindowMac;
 
 namespace {
 
@@ -74,32 +77,6 @@ class Recorder final : public HostRowSink {
   bool m_cutShort = false;
 };
 
-std::string MacText(std::string colons) {
-  std::replace(colons.begin(), colons.end(), ':', '-');
-  return colons;
-}
-
-// testlan gives every address the MAC 02:00 followed by the address's bytes.
-std::string ScannerMac(const std::string& address) {
-  uint32_t a = NetToHost(ParseInetAddr(address));
-  char text[18];
-  std::snprintf(text, sizeof text, "02-00-%02X-%02X-%02X-%02X", a >> 24, (a >> 16) & 0xFF,
-                (a >> 8) & 0xFF, a & 0xFF);
-  return text;
-}
-
-// The responders and the scanner, highest address first.
-Rows ExpectedRows(const testlan::TestLan& lan) {
-  std::map<uint32_t, std::string> byAddress;
-  for (const auto& host : lan.Hosts())
-    byAddress[NetToHost(ParseInetAddr(host.address))] = host.address + " " + MacText(host.mac);
-  byAddress[NetToHost(ParseInetAddr(lan.ScannerAddress()))] =
-      lan.ScannerAddress() + " " + ScannerMac(lan.ScannerAddress());
-  Rows rows;
-  for (auto it = byAddress.rbegin(); it != byAddress.rend(); ++it) rows.push_back(it->second);
-  return rows;
-}
-
 // Keeps or removes CAP_NET_RAW in the calling thread's effective set.
 bool SetNetRawEffective(bool on) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -122,7 +99,6 @@ class SweepTest : public ::testing::Test {
   // Runs the sweep loop in the LAN's scanner namespace on the scanner's /prefix.
   void Sweep(const testlan::TestLan& lan, const char* mask, bool raw, Recorder& recorder) {
     testlan::ScannerNetns inside(lan);
-    ASSERT_TRUE(inside.ok()) << inside.error();
     platform::CloseArpSocket();
     if (raw) {
       ASSERT_TRUE(platform::OpenArpSocket().ok());
@@ -145,34 +121,39 @@ class SweepTest : public ::testing::Test {
   }
 };
 
-TEST_F(SweepTest, RawListsEveryResponderAndTheScannerHighestFirst) {
+// Every responder and the scanner, highest address first, with either
+// engine: on a quick LAN, at 10 % loss (twice, as loss is chance), without
+// CAP_NET_RAW (the kernel resolves), and when answers take a second (500 ms
+// each way). The simulated LAN of tests/linux/arp_engines_test holds the
+// loss cases that chance here would rarely meet.
+TEST_F(SweepTest, ListsEveryResponderAndTheScannerHighestFirst) {
   TESTLAN_REQUIRE_ROOT();
-  testlan::TestLan lan(testlan::LanOptions().Hosts(20));
-  ASSERT_TRUE(lan.ok()) << lan.error();
-  Recorder recorder;
-  Sweep(lan, "255.255.255.0", true, recorder);
-  EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
-}
-
-TEST_F(SweepTest, RawFindsEveryResponderAtTenPercentLoss) {
-  TESTLAN_REQUIRE_ROOT();
-  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Loss(10));
-  ASSERT_TRUE(lan.ok()) << lan.error();
-  for (int run = 0; run < 2; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
-    Recorder recorder;
-    Sweep(lan, "255.255.255.0", true, recorder);
-    EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
+  enum Engines { kRaw = 1, kKernel = 2, kBoth = 3 };
+  const struct {
+    const char* name;
+    testlan::LanOptions options;
+    int engines;
+    int runs;
+  } cases[] = {
+      {"quick LAN", testlan::LanOptions().Hosts(20), kRaw, 1},
+      {"10 % loss each way", testlan::LanOptions().Hosts(20).Loss(10), kRaw, 2},
+      {"quick LAN", testlan::LanOptions().Hosts(5), kKernel, 1},
+      {"answers after a second", testlan::LanOptions().Hosts(5).FirstHost(10).Delay(500), kBoth, 1},
+  };
+  for (const auto& c : cases) {
+    testlan::TestLan lan(c.options);
+    ASSERT_TRUE(lan.ok()) << lan.error();
+    for (bool raw : {true, false}) {
+      if ((c.engines & (raw ? kRaw : kKernel)) == 0) continue;
+      for (int run = 0; run < c.runs; ++run) {
+        SCOPED_TRACE(std::string(c.name) + (raw ? ", raw socket" : ", kernel neighbour") + ", run " +
+                     std::to_string(run));
+        Recorder recorder;
+        Sweep(lan, "255.255.255.0", raw, recorder);
+        EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
+      }
+    }
   }
-}
-
-TEST_F(SweepTest, WithoutCapNetRawTheKernelFindsTheSame) {
-  TESTLAN_REQUIRE_ROOT();
-  testlan::TestLan lan(testlan::LanOptions().Hosts(5));
-  ASSERT_TRUE(lan.ok()) << lan.error();
-  Recorder recorder;
-  Sweep(lan, "255.255.255.0", false, recorder);
-  EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
 }
 
 TEST_F(SweepTest, RequestsGoOutInOrderFromTheRoutedInterface) {
@@ -198,7 +179,7 @@ TEST_F(SweepTest, RequestsGoOutInOrderFromTheRoutedInterface) {
     char sha[18];
     std::snprintf(sha, sizeof sha, "%02X-%02X-%02X-%02X-%02X-%02X", arp[8], arp[9], arp[10],
                   arp[11], arp[12], arp[13]);
-    EXPECT_EQ(sha, ScannerMac(lan.ScannerAddress()));
+    EXPECT_EQ(sha, MacOfAddress(lan.ScannerAddress()));
     uint32_t target = word(arp + 24);
     if (asked.insert(target).second) firstAsked.push_back(target);
   }
@@ -207,19 +188,6 @@ TEST_F(SweepTest, RequestsGoOutInOrderFromTheRoutedInterface) {
   for (uint32_t a = (scanner & ~63u) + 1; a < (scanner & ~63u) + 63; ++a)
     if (a != scanner) expected.push_back(a);
   EXPECT_EQ(firstAsked, expected);
-}
-
-// Answers that take a second (500 ms each way) still count, with either engine.
-TEST_F(SweepTest, SlowAnswersAreListedByBothEngines) {
-  TESTLAN_REQUIRE_ROOT();
-  testlan::TestLan lan(testlan::LanOptions().Hosts(5).FirstHost(10).Delay(500));
-  ASSERT_TRUE(lan.ok()) << lan.error();
-  for (bool raw : {true, false}) {
-    SCOPED_TRACE(raw ? "raw socket" : "kernel neighbour");
-    Recorder recorder;
-    Sweep(lan, "255.255.255.0", raw, recorder);
-    EXPECT_EQ(recorder.rows(), ExpectedRows(lan));
-  }
 }
 
 // The adapter's mask covers a /23, but only its lower /24 is on the link; the
@@ -251,7 +219,6 @@ TEST_F(SweepTest, StopEndsALongSweepWithoutTheMessage) {
   testlan::TestLan lan(testlan::LanOptions().Hosts(20).Spread());
   ASSERT_TRUE(lan.ok()) << lan.error();
   testlan::ScannerNetns inside(lan);
-  ASSERT_TRUE(inside.ok()) << inside.error();
   platform::CloseArpSocket();
   ASSERT_TRUE(platform::OpenArpSocket().ok());
   g_dwProbeAddress.store(ParseInetAddr(lan.ScannerAddress()));
@@ -327,7 +294,7 @@ TEST_F(SweepTest, WithoutCapNetRawOnlyAConfirmationAfterTheSweepsRequestCounts) 
     Recorder recorder;
     Sweep(lan, "255.255.255.0", false, recorder);
     Rows expected = ExpectedRows(lan);
-    std::erase(expected, gone.address + " " + MacText(gone.mac));
+    std::erase(expected, gone.address + " " + WindowMac(gone.mac));
     EXPECT_EQ(recorder.rows(), expected);
   }
 }

@@ -2,7 +2,7 @@
 // filled and "探测完毕" shown once the flag is idle again; Probe, Clear, Save
 // and Load refused with the busy message while the sweep runs; the MAC fields
 // of a picked row kept when Probe empties the list; closing the window
-// mid-sweep (Escape, Exit, the close box) stopping it at once, with no row
+// mid-sweep (Escape, Exit, the close box, EndDialog) stopping it at once, with no row
 // after the window is gone.
 
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +26,7 @@
 #include "discovery/probe_state.h"
 #include "framework/qt/qt_backend.h"
 #include "platform/arp.h"
+#include "support/expected_rows.h"
 #include "support/testlan.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/qt_input.h"
@@ -34,6 +34,7 @@
 #include "text/cp936.h"
 
 using namespace discovery;
+using testlan::ExpectedRows;
 
 namespace {
 
@@ -58,7 +59,6 @@ class ProbeWindowTest : public ::testing::Test, protected testing_support::Dialo
   void StartWindow(const testlan::TestLan& lan) {
     ASSERT_EQ(m_inside, nullptr) << "CloseWindow first: the thread would not get back to its namespace";
     m_inside = std::make_unique<testlan::ScannerNetns>(lan);
-    ASSERT_TRUE(m_inside->ok()) << m_inside->error();
     platform::CloseArpSocket();
     ASSERT_TRUE(platform::OpenArpSocket().ok());
     ASSERT_TRUE(OpenWindow(MainWindow::kSet));
@@ -96,23 +96,6 @@ class ProbeWindowTest : public ::testing::Test, protected testing_support::Dialo
     CListCtrl* list = m_dlg->HostList();
     for (int i = 0; i < list->GetItemCount(); ++i)
       rows.push_back(list->GetItemText(i, 0) + " " + list->GetItemText(i, 1));
-    return rows;
-  }
-
-  static std::vector<std::string> ExpectedRows(const testlan::TestLan& lan) {
-    std::map<uint32_t, std::string> byAddress;
-    for (const auto& host : lan.Hosts()) {
-      std::string mac = host.mac;
-      std::replace(mac.begin(), mac.end(), ':', '-');
-      byAddress[NetToHost(ParseInetAddr(host.address))] = host.address + " " + mac;
-    }
-    uint32_t a = NetToHost(ParseInetAddr(lan.ScannerAddress()));
-    char mac[18];
-    std::snprintf(mac, sizeof mac, "02-00-%02X-%02X-%02X-%02X", a >> 24, (a >> 16) & 0xFF,
-                  (a >> 8) & 0xFF, a & 0xFF);
-    byAddress[a] = lan.ScannerAddress() + " " + mac;
-    std::vector<std::string> rows;
-    for (auto it = byAddress.rbegin(); it != byAddress.rend(); ++it) rows.push_back(it->second);
     return rows;
   }
 
@@ -198,27 +181,6 @@ TEST_F(ProbeWindowTest, ZeroMaskIsRefusedAndAHostMaskAsksNothing) {
   }
 }
 
-TEST_F(ProbeWindowTest, ClosingTheWindowMidSweepStopsIt) {
-  TESTLAN_REQUIRE_ROOT();
-  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Spread());
-  ASSERT_TRUE(lan.ok()) << lan.error();
-  StartWindow(lan);
-
-  Press(IDC_PROBE);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return m_dlg->HostList()->GetItemCount() >= 2; }, 10000));
-  EXPECT_EQ(g_nProbeIdle.load(), 0);
-  auto asked = std::chrono::steady_clock::now();
-  m_dlg->EndDialog(IDCANCEL);
-  m_dlg.reset();
-  theApp.m_pMainWnd = nullptr;
-  auto took = std::chrono::steady_clock::now() - asked;
-  // A hang, not a speed goal: the window waits at most 200 ms by design.
-  EXPECT_LT(took, std::chrono::seconds(2));
-  // Rows or the message the worker might still try to hand over must not come.
-  QTest::qWait(300);
-  EXPECT_FALSE(SawBox(kDone));
-}
-
 TEST_F(ProbeWindowTest, ProbeKeepsTheMacFieldsOfAPickedRow) {
   TESTLAN_REQUIRE_ROOT();
   testlan::TestLan lan(testlan::LanOptions().Hosts(3));
@@ -262,6 +224,8 @@ TEST_F(ProbeWindowTest, EveryWayOfClosingMidSweepStopsIt) {
       {"Exit button", [](CTolvaneDlg& dlg) { ui_input::Click(dlg.GetDlgItem(IDCANCEL)); }},
       // The QCloseEvent the window manager's box sends.
       {"close box", [](CTolvaneDlg& dlg) { qt_input::Widget(&dlg)->close(); }},
+      // What the program's own code calls to close it.
+      {"EndDialog", [](CTolvaneDlg& dlg) { dlg.EndDialog(IDCANCEL); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

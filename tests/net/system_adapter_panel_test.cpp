@@ -33,7 +33,6 @@ class SystemAdapterPanelTest : public ::testing::Test, protected testing_support
   // Starts the window inside the namespace; the list is read only then.
   void StartWindow() {
     testlan::ScannerNetns in(m_ns->Name());
-    ASSERT_TRUE(in.ok()) << in.error();
     ASSERT_TRUE(OpenWindow(MainWindow::kLeave));
   }
 

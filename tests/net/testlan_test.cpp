@@ -120,6 +120,14 @@ TEST(TestLan, HostsAnswerForTheirOwnAddressOnly) {
   EXPECT_EQ(r.output.find("198.18.0.77 lladdr"), std::string::npos) << r.output;
 }
 
+// What a caller does after the guard would leave from the machine's own
+// network: failing to enter must end the process before it returns.
+TEST(TestLan, AGuardThatCannotEnterItsNamespaceEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH({ testlan::ScannerNetns inside("tolvane-no-such-namespace"); },
+               "cannot enter the test namespace");
+}
+
 TEST(TestLan, PeerCaptureSeesTheScannersDatagram) {
   TESTLAN_REQUIRE_ROOT();
   testlan::TestLan lan(testlan::LanOptions().Hosts(1));
@@ -130,7 +138,6 @@ TEST(TestLan, PeerCaptureSeesTheScannersDatagram) {
   const ino_t outside = CurrentNetns();
   {
     testlan::ScannerNetns inside(lan);
-    ASSERT_TRUE(inside.ok()) << inside.error();
     EXPECT_NE(CurrentNetns(), outside);
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
@@ -165,7 +172,6 @@ TEST(TestLan, DelayHoldsFramesEachWayAndFirstHostMovesTheResponders) {
 
   {
     testlan::ScannerNetns inside(*lan);
-    ASSERT_TRUE(inside.ok()) << inside.error();
     // Only a lower bound: the request and the answer each wait 300 ms.
     const ArpAnswer first = AskArp(lan->ScannerAddress(), "198.18.0.10", std::chrono::seconds(5));
     ASSERT_TRUE(first.answered) << "the first responder did not answer through the relay";

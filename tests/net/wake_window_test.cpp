@@ -33,7 +33,6 @@ class WakeWindowTest : public ::testing::Test, protected testing_support::Dialog
   // main window, so a box's owner can only come from the window itself.
   void StartWindow(const testlan::TestLan& lan) {
     m_inside = std::make_unique<testlan::ScannerNetns>(lan);
-    ASSERT_TRUE(m_inside->ok()) << m_inside->error();
     ASSERT_TRUE(OpenWindow(MainWindow::kLeave));
     ObserveBoxes();
   }

@@ -39,12 +39,11 @@ fi
 # overridden with its reason in cmake/debian/lintian-overrides.in. The
 # development build is hardened as the release is (cmake/platforms/linux.cmake),
 # so the hardening tags are checked here too.
-if command -v lintian >/dev/null; then
-  lintian --display-info --fail-on error,warning,info "$deb" "$cli_deb" ||
-    { echo "FAIL: lintian reports the tags above"; exit 1; }
-else
-  echo "lintian not installed (scripts/bootstrap --test installs it): not checked"
-fi
+# Without lintian the package is not checked: a failure, not a quiet pass.
+command -v lintian >/dev/null ||
+  { echo "FAIL: lintian is missing (scripts/bootstrap --test installs it): the package was not checked"; exit 1; }
+lintian --display-info --fail-on error,warning,info "$deb" "$cli_deb" ||
+  { echo "FAIL: lintian reports the tags above"; exit 1; }
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" "$cli_deb" >/dev/null
 
 for bin in /usr/bin/tolvane-cli; do

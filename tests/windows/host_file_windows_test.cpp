@@ -6,6 +6,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <optional>
+#include <string>
+
 #include "tests/unit/host_file_fixture.h"
 
 using host_file_testing::HostFileTest;
@@ -14,17 +17,20 @@ using host_file_testing::kExampleRows;
 
 namespace {
 
-std::wstring DaclText(const fs::path& file) {
+// The file's DACL as SDDL text; nothing when it cannot be read, so that two
+// failed reads never compare equal.
+std::optional<std::wstring> DaclText(const fs::path& file) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
                             nullptr, &descriptor) != ERROR_SUCCESS)
-    return L"(unreadable)";
+    return std::nullopt;
   wchar_t* text = nullptr;
-  ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
-                                                       nullptr);
-  std::wstring result = text ? text : L"(none)";
-  LocalFree(text);
+  const bool converted = ConvertSecurityDescriptorToStringSecurityDescriptorW(
+      descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr);
   LocalFree(descriptor);
+  if (!converted || text == nullptr) return std::nullopt;
+  std::wstring result = text;
+  LocalFree(text);
   return result;
 }
 
@@ -76,12 +82,15 @@ TEST_F(HostFileTest, APrivateFileStaysPrivateAndHidden) {
   Write("old");
   ASSERT_TRUE(MakePrivate(m_file));
   ASSERT_TRUE(SetFileAttributesW(m_file.c_str(), FILE_ATTRIBUTE_HIDDEN));
-  const std::wstring before = DaclText(m_file);
+  const std::optional<std::wstring> before = DaclText(m_file);
+  ASSERT_TRUE(before.has_value()) << "the private file's DACL cannot be read";
 
   platform::Status s = hostlist::SaveHostFile(m_file, kExampleRows);
   ASSERT_TRUE(s.ok()) << s.ToString();
   EXPECT_EQ(Read(), kExampleBytes);
-  EXPECT_EQ(DaclText(m_file), before);
+  const std::optional<std::wstring> after = DaclText(m_file);
+  ASSERT_TRUE(after.has_value()) << "the saved file's DACL cannot be read";
+  EXPECT_EQ(*after, *before);
   EXPECT_TRUE(GetFileAttributesW(m_file.c_str()) & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{hostlist::kHostFileName});
 }

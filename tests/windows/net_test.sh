@@ -9,7 +9,8 @@
 # one named "网卡0" (a veth pair without addresses, so it sends nothing), and
 # Wine runs under zh_CN.UTF-8, so its ANSI code page is 936 as on a Chinese
 # Windows; where the system has no such locale, one is built for this run.
-# Root only; 77 means skipped.
+# Root only; 77 means skipped. A missing prefix is a failure, as in
+# as_user_test.sh: the run that made it went wrong.
 #   net_test.sh TESTLAN EXE PREFIX CLI
 set -euo pipefail
 scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
@@ -18,7 +19,7 @@ source "$(dirname "$0")/../common/e2e_lib.sh"
 fail() { echo "$*"; exit 1; }
 testlan=$1 exe=$2 prefix=$3 cli=$4
 [ "$(id -u)" -eq 0 ] || { echo "needs root to make the test LAN"; exit 77; }
-[ -f "$prefix/system.reg" ] || { echo "no Wine prefix at $prefix (scripts/test-windows makes it)"; exit 77; }
+[ -f "$prefix/system.reg" ] || { echo "FAIL: no Wine prefix at $prefix (scripts/test-windows makes it)"; exit 1; }
 
 lan=tvw$$
 sleepy=tvs$$

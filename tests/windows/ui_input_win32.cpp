@@ -288,13 +288,4 @@ std::string ColumnHeading(const CListCtrl* list, int col) {
   return NarrowUtf8(heading);
 }
 
-std::string ProgramStem() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring name(path, n);
-  if (const size_t slash = name.find_last_of(L"\\/"); slash != std::wstring::npos) name.erase(0, slash + 1);
-  if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot > 0) name.resize(dot);
-  return NarrowUtf8(name);
-}
-
 }  // namespace ui_input

@@ -6,7 +6,10 @@
 // Windows sweep engine. The window's behaviour is checked on both backends
 // by tests/dialog/. Presses neither Wake nor Probe.
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -114,16 +117,97 @@ TEST_F(WindowSystemTest, AboutItemReachesTheWindowProcedureAndOpensTheAboutBox) 
   EXPECT_EQ(children, 5);
 }
 
+// Pixels of a DC's top-left width x height, copied once.
+struct Pixels {
+  Pixels(HDC source, int w, int h) : width(w), height(h) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC memory = CreateCompatibleDC(source);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+      GdiFlush();
+      const auto* quads = static_cast<const RGBQUAD*>(bits);
+      for (int i = 0; i < width * height; ++i) rgb.push_back(RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
+      SelectObject(memory, old);
+      DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+  }
+  COLORREF At(int x, int y) const { return rgb.at(static_cast<size_t>(y * width + x)); }
+  int width, height;
+  std::vector<COLORREF> rgb;
+};
+
+// The icon as DrawIcon puts it on the dialog's colour, for comparison.
+Pixels IconOnDialogColour(WinHICON icon, int size) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  const RECT all{0, 0, size, size};
+  FillRect(memory, &all, GetSysColorBrush(COLOR_BTNFACE));
+  DrawIcon(memory, 0, 0, icon);
+  Pixels pixels(memory, size, size);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
 TEST_F(WindowSystemTest, IconsAndTheMinimisedPaint) {
   EXPECT_NE(SendMessageW(Window(), WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_NE(SendMessageW(Window(), WM_GETICON, ICON_SMALL, 0), 0);
   EXPECT_NE(SendMessageW(Window(), WM_QUERYDRAGICON, 0, 0), 0);
-  // Painted minimised through OnPaint (the icon centred), then back.
+  // Painted minimised through OnPaint, then back.
   ShowWindow(Window(), SW_MINIMIZE);
   RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   EXPECT_TRUE(IsIconic(Window()));
   EXPECT_FALSE(GetUpdateRect(Window(), nullptr, FALSE)) << "the minimised paint ends the request";
   ShowWindow(Window(), SW_RESTORE);
+
+  // What that paint draws: the system gives a minimised window no client
+  // area to see, so the window is only marked minimised at its full size.
+  ShowWindow(Window(), SW_SHOW);
+  const LONG style = GetWindowLongW(Window(), GWL_STYLE);
+  SetWindowLongW(Window(), GWL_STYLE, style | WS_MINIMIZE);
+  RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  // Marked minimised, it has no frame: its paint starts at the window's
+  // corner, so that is where the pixels are read from.
+  RECT frame{};
+  GetWindowRect(Window(), &frame);
+  RECT client{};
+  GetClientRect(Window(), &client);
+  HDC dc = GetWindowDC(Window());
+  const Pixels painted(dc, frame.right - frame.left, frame.bottom - frame.top);
+  ReleaseDC(Window(), dc);
+  SetWindowLongW(Window(), GWL_STYLE, style);
+  RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+
+  // The icon, pixel for pixel, centred in the client area; the dialog's
+  // colour around it.
+  const int size = GetSystemMetrics(SM_CXICON);
+  const Pixels icon =
+      IconOnDialogColour(LoadIconImage(IDR_MAINFRAME, size), size);
+  ASSERT_TRUE(std::any_of(icon.rgb.begin(), icon.rgb.end(), [](COLORREF p) { return p != GetSysColor(COLOR_BTNFACE); }))
+      << "the icon draws nothing to compare with";
+  ASSERT_GT(client.right, size + 8);
+  ASSERT_GT(client.bottom, size);
+  const int left = (client.right - size + 1) / 2, top = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  int differing = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) differing += painted.At(left + x, top + y) != icon.At(x, y);
+  EXPECT_EQ(differing, 0) << "pixels of the icon centred at " << left << "," << top << " that differ";
+  EXPECT_EQ(painted.At(left - 4, top + size / 2), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(painted.At(left + size + 4, top + size / 2), GetSysColor(COLOR_BTNFACE));
 }
 
 TEST(WindowResourcesTest, VersionRecordIsChinesePrcMarisell150) {

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -147,20 +148,25 @@ ScannerNetns::ScannerNetns(const std::string& namespaceName) {
   m_original = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
   const std::string path = "/run/netns/" + namespaceName;
   const int target = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string error;
   if (m_original < 0 || target < 0) {
-    m_error = "open " + path + ": " + std::strerror(errno);
+    error = "open " + path + ": " + std::strerror(errno);
   } else if (setns(target, CLONE_NEWNET) != 0) {
-    m_error = "setns " + path + ": " + std::strerror(errno);
-  } else {
-    m_ok = true;
+    error = "setns " + path + ": " + std::strerror(errno);
   }
   if (target >= 0) close(target);
+  // Whatever the caller does next would leave from the machine's own
+  // network: the process ends here, before any packet.
+  if (!error.empty()) {
+    std::fprintf(stderr, "testlan: cannot enter the test namespace (%s); stopping before anything is sent\n",
+                 error.c_str());
+    std::abort();
+  }
 }
 
 ScannerNetns::~ScannerNetns() {
-  if (m_original < 0) return;
   // A thread left in a test namespace would send from it in later tests.
-  if (m_ok && setns(m_original, CLONE_NEWNET) != 0) std::abort();
+  if (setns(m_original, CLONE_NEWNET) != 0) std::abort();
   close(m_original);
 }
 

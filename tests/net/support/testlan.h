@@ -109,6 +109,8 @@ class TestLan {
 
 // Moves the calling thread into a namespace (the LAN's scanner by default)
 // and back on destruction. Threads started meanwhile inherit the namespace.
+// Failing to enter aborts the process: no caller can go on to send from the
+// machine's own network.
 class ScannerNetns {
  public:
   explicit ScannerNetns(const TestLan& lan);
@@ -117,13 +119,8 @@ class ScannerNetns {
   ScannerNetns(const ScannerNetns&) = delete;
   ScannerNetns& operator=(const ScannerNetns&) = delete;
 
-  bool ok() const { return m_ok; }
-  const std::string& error() const { return m_error; }
-
  private:
   int m_original = -1;
-  bool m_ok = false;
-  std::string m_error;
 };
 
 struct Frame {
