@@ -47,6 +47,20 @@ class ScopedTempCwd {
   std::filesystem::path m_old, m_dir;
 };
 
+// Between tests, and before the first, Wake has nowhere to send: a datagram
+// that slipped past a test's recorder fails that test instead of leaving
+// on the machine's own network.
+platform::Status RefuseToSend(std::span<const uint8_t>, uint16_t) {
+  ADD_FAILURE() << "Wake tried to send with no recorder in place";
+  return platform::Status::Failure("send", "no network in the dialog tests");
+}
+const auto* const kNoNetworkByDefault = ::testing::AddGlobalTestEnvironment([] {
+  struct NoNetwork : ::testing::Environment {
+    void SetUp() override { wake::SetWakeSender(RefuseToSend); }
+  };
+  return new NoNetwork;
+}());
+
 class WakeGroupTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   void SetUp() override {
@@ -59,7 +73,7 @@ class WakeGroupTest : public ::testing::Test, protected testing_support::DialogH
   }
   void TearDown() override {
     CloseWindow();
-    wake::SetWakeSender(nullptr);
+    wake::SetWakeSender(RefuseToSend);
   }
   CWnd* Field(int k) const { return m_dlg->GetDlgItem(IDC_MAC1 + k - 1); }
   std::vector<std::string> Texts() const {
