@@ -145,7 +145,7 @@ std::string ProgressText(const std::vector<WaitTarget>& targets, const std::vect
     }
     ++waiting;
   }
-  if (waiting > kNamed) line += " and " + std::to_string(waiting - kNamed) + " more";
+  if (waiting > kNamed) line += " (+" + std::to_string(waiting - kNamed) + ")";
   return line + " \xE2\x80\xA6 " + std::to_string(static_cast<long>(seconds)) + " s";
 }
 

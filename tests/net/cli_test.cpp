@@ -305,7 +305,7 @@ TEST_F(CliSaveTest, SavedHostFileLoadsInTheWindowInItsOrder) {
 void WriteHostFile(const std::string& path, const std::vector<testlan::Host>& hosts) {
   std::ofstream file(path, std::ios::binary);
   for (const testlan::Host& host : hosts) {
-    const hostlist::HostRecord record = hostlist::EncodeHostRecord(host.address, WindowMac(host.mac));
+    const hostlist::HostRecord record = hostlist::EncodeHostRecord(host.address, testlan::WindowMac(host.mac));
     file.write(reinterpret_cast<const char*>(&record), sizeof record);
   }
 }
@@ -377,7 +377,7 @@ TEST(CliWakeWait, ASleeperIsConfirmedOnceItWakesWithTheDatagramRepeatedEverySeco
     const std::string object = Lines(run.outputs.out).at(0);
     EXPECT_EQ(JsonMember(object, "result"), "answered") << object;
     EXPECT_EQ(JsonMember(object, "address"), sleeper.address) << object;
-    EXPECT_EQ(JsonMember(object, "mac"), WindowMac(sleeper.mac)) << object;
+    EXPECT_EQ(JsonMember(object, "mac"), testlan::WindowMac(sleeper.mac)) << object;
     const double answeredAfter = std::stod(JsonMember(object, "seconds"));
     EXPECT_GE(answeredAfter, c.wakesAfter) << object;
     std::printf("%s: answered after %.2f s, %zu datagrams, %.2f s in all\n", c.name, answeredAfter, times.size(),
@@ -412,12 +412,12 @@ TEST(CliWakeWait, NoAnswerOrAnotherMacEndsWith4AndCtrlCWith130) {
   // A host that answers the address with its own MAC, not the one woken.
   const Timed other = TimedCli(lan, scratch, "wake --wait 2 --json " + nobody + " --ip " + awake.address);
   EXPECT_EQ(other.outputs.status, 4) << other.outputs.err;
-  EXPECT_NE(other.outputs.err.find(awake.address + " answered with " + WindowMac(awake.mac) +
+  EXPECT_NE(other.outputs.err.find(awake.address + " answered with " + testlan::WindowMac(awake.mac) +
                                    ", not with 00-1A-2B-3C-4D-5E"),
             std::string::npos)
       << other.outputs.err;
   EXPECT_EQ(JsonMember(other.outputs.out, "result"), "other-mac") << other.outputs.out;
-  EXPECT_EQ(JsonMember(other.outputs.out, "other_mac"), WindowMac(awake.mac)) << other.outputs.out;
+  EXPECT_EQ(JsonMember(other.outputs.out, "other_mac"), testlan::WindowMac(awake.mac)) << other.outputs.out;
 
   // Ctrl+C while waiting.
   const std::string err = scratch.File("interrupted.txt");

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/expected_rows.h"
 #include "support/testlan.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct Probe {
 };
 
 Probe RunProbe(const testlan::TestLan& lan, const Engine& engine) {
-  const std::string cli = std::string(TOLVANE_CLI) + " probe";
+  const std::string cli = std::string(TOLVANE_CLI) + " probe --no-vendor";
   const testlan::CommandResult run =
       lan.RunInScanner(engine.raw ? cli : "capsh --drop=cap_net_raw -- -c '" + cli + "'");
   Probe probe;
@@ -46,12 +47,6 @@ Probe RunProbe(const testlan::TestLan& lan, const Engine& engine) {
     else probe.messages += line + "\n";
   }
   return probe;
-}
-
-std::string WindowMac(std::string mac) {
-  for (char& c : mac)
-    if (c == ':') c = '-';
-  return mac;
 }
 
 TEST(ProbeUnanswered, EntriesSetByHandWhereNoHostIsAreNotListed) {
@@ -66,7 +61,7 @@ TEST(ProbeUnanswered, EntriesSetByHandWhereNoHostIsAreNotListed) {
   ASSERT_EQ(set.status, 0) << set.output;
 
   std::set<std::string> expected;
-  for (const testlan::Host& host : lan.Hosts()) expected.insert(host.address + "\t" + WindowMac(host.mac));
+  for (const testlan::Host& host : lan.Hosts()) expected.insert(host.address + "\t" + testlan::WindowMac(host.mac));
   for (const Engine& engine : kEngines) {
     SCOPED_TRACE(engine.name);
     const Probe probe = RunProbe(lan, engine);

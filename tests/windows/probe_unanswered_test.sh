@@ -34,7 +34,7 @@ scanner=$("$testlan" exec "$lan" ip -4 -o addr show lan0 | awk '{ split($4, a, "
 rc=0
 wine_netns_start "$work/prefix" "$testlan" exec "$lan"
 status=0
-in_wine wine "$cli" probe -I "$scanner" >"$work/listed.txt" 2>"$work/listed.err" || status=$?
+in_wine wine "$cli" probe --no-vendor -I "$scanner" >"$work/listed.txt" 2>"$work/listed.err" || status=$?
 # The responders and the scanner, whose MAC testlan derives from its address.
 expected=$( { "$testlan" hosts "$lan" | awk '{ gsub(":", "-", $2); print $1 "\t" $2 }'
               printf '%s\t02-00-C6-12-00-%02X\n' "$scanner" "${scanner##*.}"; } | sort)
