@@ -31,7 +31,7 @@ mutants=(
   "wake-field-6-ignored-qt|linux|wake/wake_packet.cpp|s/m1 + m2 + m3 + m4 + m5 + m6/m1 + m2 + m3 + m4 + m5 + m5/|wake_group_test|WakeGroupTest"
   "wake-field-6-ignored-win32|windows|wake/wake_packet.cpp|s/m1 + m2 + m3 + m4 + m5 + m6/m1 + m2 + m3 + m4 + m5 + m5/|wake_group_test|WakeGroupTest"
   "focus-row-unmoved-win32|windows|framework/win32/controls_win32.cpp|/if (focused >= index) SetRowState(this, focused + 1, LVIS_FOCUSED, LVIS_FOCUSED);/d|list_control_test|RowsInsertedAboveThePickedRow"
-  "sync-no-op|linux|platform/posix/file_system.cpp|s/return ::fsync(m_fd.get()) == 0 ? Status() : Failed(\"fsync\", m_fd.get());/return Status();/|file_replace_test|FileReplaceTest"
+  "sync-no-op|linux|platform/posix/file_system.cpp|s/return ::fsync(m_fd.get()) == 0 ? Status() : Failed(\"fsync\", m_fd.get());/return Status();/|host_file_saves_test|TheNewListReachesTheDisk"
   "netns-guard-goes-on|linux|tests/net/support/testlan.cpp|/^    std::abort();$/d|testlan_test|AGuardThatCannotEnterItsNamespace"
   "probe-button-moved-in-res|linux|res/templates.cpp|s/str::kProbeButton, 248, 170/str::kProbeButton, 252, 170/|main_window_test|WindowMatchesItsDesign"
   "box-caption-upper-case-qt|linux|framework/qt/app_qt.cpp|s/completeBaseName().toStdString()/completeBaseName().toUpper().toStdString()/|message_box_test|MessageBox"
