@@ -75,7 +75,7 @@ int RunAdapters(const std::vector<std::string>& args, const CliContext& context)
         if (addresses.size() > 1) addresses += ',';
         addresses += RecordLine(Format::kJson, {{"address", entry.address}, {"mask", entry.mask}});
       }
-      out.Line(JsonObjectWith(AdapterFields(adapter), "addresses", addresses + "]"));
+      out.Line(JsonObjectWith(AdapterFields(adapter), {{"addresses", addresses + "]"}}));
       continue;
     }
     for (const platform::AdapterAddress& entry : adapter.addresses) {

@@ -82,12 +82,13 @@ std::string RecordLine(Format format, const Fields& fields) {
   return line;
 }
 
-std::string JsonObjectWith(const Fields& fields, std::string_view name, std::string_view json) {
+std::string JsonObjectWith(const Fields& fields, const Fields& raw) {
   std::string line = RecordLine(Format::kJson, fields);
   line.pop_back();  // the closing brace
-  if (!fields.empty()) line += ',';
-  line += JsonString(name) + ':';
-  line.append(json);
+  for (const auto& [name, json] : raw) {
+    if (line.size() > 1) line += ',';
+    line += JsonString(name) + ':' + json;
+  }
   return line + '}';
 }
 

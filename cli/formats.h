@@ -23,8 +23,8 @@ std::string HeaderLine(Format format, const Fields& fields);
 // One record: tab-separated values (tabs and line ends in a value become
 // spaces), a JSON object, or a CSV line (quoted where needed).
 std::string RecordLine(Format format, const Fields& fields);
-// A JSON object of `fields` and one more member `name` whose value is the
-// JSON text `json` as it is (an array of objects, say).
-std::string JsonObjectWith(const Fields& fields, std::string_view name, std::string_view json);
+// A JSON object of `fields`, then the members of `raw`, whose values are
+// JSON text as it is (a number, an array of objects).
+std::string JsonObjectWith(const Fields& fields, const Fields& raw);
 
 }  // namespace cli

@@ -172,9 +172,7 @@ void Report(Output& out, const WaitTarget& target, const TargetState& state, con
   if (!plan.json) return;
   Fields fields = {{"target", target.given}, {"mac", mac}, {"address", address}, {"result", result}};
   if (!state.confirmed && state.otherMac) fields.push_back({"other_mac", discovery::FormatMacText(*state.otherMac)});
-  std::string object = JsonObjectWith(fields, "seconds", Seconds(seconds, 2));
-  object.pop_back();  // its closing brace: one more number follows
-  out.Line(object + "," + JsonString("datagrams") + ":" + std::to_string(sent) + "}");
+  out.Line(JsonObjectWith(fields, {{"seconds", Seconds(seconds, 2)}, {"datagrams", std::to_string(sent)}}));
 }
 
 }  // namespace
