@@ -112,4 +112,20 @@ ProbeRange ComputeProbeRange(uint32_t address, uint32_t mask) {
   return range;
 }
 
+ProbeRange ComputeBlockRange(uint32_t address, uint32_t mask, uint32_t subnetMask) {
+  const uint32_t blockMask = NetToHost(mask), ownMask = NetToHost(subnetMask);
+  const uint32_t block = NetToHost(address) & blockMask;
+  uint32_t first = block, last = block | ~blockMask;
+  if (~ownMask > 1u) {
+    const uint32_t subnet = NetToHost(address) & ownMask;
+    if (first == subnet) ++first;
+    if (last == (subnet | ~ownMask)) --last;
+  }
+  ProbeRange range;
+  range.mask = blockMask;
+  range.first = first;
+  range.count = static_cast<int32_t>(last - first + 1u);
+  return range;
+}
+
 }  // namespace discovery

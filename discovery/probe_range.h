@@ -31,4 +31,11 @@ struct ProbeRange {
 // From the address and mask a sweep was started with (network byte order).
 ProbeRange ComputeProbeRange(uint32_t address, uint32_t mask);
 
+// Every address of the block address/mask (network byte order), a part of
+// an adapter's subnet with mask `subnetMask` (network byte order, no wider
+// than `mask`): the edges of a part are hosts like any other; only the
+// subnet's own network and broadcast addresses are left out, and only where
+// it has them (shorter than /31: a /31 holds two hosts, a /32 one).
+ProbeRange ComputeBlockRange(uint32_t address, uint32_t mask, uint32_t subnetMask);
+
 }  // namespace discovery

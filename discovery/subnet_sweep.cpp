@@ -6,7 +6,10 @@
 
 namespace discovery {
 
-ProbeRange RangeOf(const SweepRequest& request) { return ComputeProbeRange(request.address, request.mask); }
+ProbeRange RangeOf(const SweepRequest& request) {
+  return request.subnetMask == 0 ? ComputeProbeRange(request.address, request.mask)
+                                 : ComputeBlockRange(request.address, request.mask, request.subnetMask);
+}
 
 SweepEnd SweepSubnet(const SweepRequest& request, SweepListener& answers, std::stop_token stop) {
   const ProbeRange range = RangeOf(request);

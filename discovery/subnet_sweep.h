@@ -25,6 +25,11 @@ struct SweepRequest {
   // The ARP I/O over the system's adapters: each target is asked on the
   // adapter its route leaves through. Empty: the engine in use now.
   ArpIoFactory makeIo;
+  // 0: address/mask is the subnet itself, swept as the window sweeps it.
+  // Else the mask (network byte order) of the adapter's subnet that the
+  // block address/mask lies in, which is then asked whole but for that
+  // subnet's own network and broadcast addresses (ComputeBlockRange).
+  uint32_t subnetMask = 0;
 };
 
 // The first address and count the request asks (count <= 0: nothing).

@@ -244,6 +244,7 @@ void Sweep::Begin(int64_t now) {
   uint32_t target = m_first + index;
   Slot& slot = SlotOf(index);
   slot = Slot{index, State::kSettled, 0, 0};
+  m_listener.OnTaken(target);
   if (auto own = m_own.find(target); own != m_own.end()) {
     // The scanning host is listed too, with its own MAC.
     m_listener.OnAnswer(target, own->second);

@@ -33,6 +33,9 @@ class SweepListener {
   virtual ~SweepListener() = default;
   // One answering address (host order), at most once per address.
   virtual void OnAnswer(uint32_t address, const platform::MacAddress& mac) = 0;
+  // One more address taken up (asked, or known without asking), in
+  // ascending order: a sweep that ends early says how far it came.
+  virtual void OnTaken(uint32_t address) { (void)address; }
 };
 
 enum class SweepEnd {

@@ -45,6 +45,40 @@ TEST(ProbeRange, ZeroMaskWrapsToAll) {
   EXPECT_EQ(range.count, -2);
 }
 
+// The command line's CIDR inside an adapter's subnet: every address of the
+// block, its edges too, but the subnet's own network and broadcast.
+TEST(ProbeRange, BlockOfASubnet) {
+  static const struct {
+    const char* block;   // address/mask of the CIDR
+    const char* blockMask;
+    const char* subnetMask;  // the adapter's
+    const char* first;
+    int32_t count;
+  } cases[] = {
+      {"198.18.0.16", "255.255.255.240", "255.255.255.0", "198.18.0.16", 16},    // a /28 in the middle: both edges
+      {"198.18.0.0", "255.255.255.128", "255.255.255.0", "198.18.0.1", 127},     // the subnet's network left out
+      {"198.18.0.128", "255.255.255.128", "255.255.255.0", "198.18.0.128", 127}, // ... and its broadcast
+      {"198.18.0.4", "255.255.255.252", "255.255.255.0", "198.18.0.4", 4},
+      {"198.18.0.5", "255.255.255.255", "255.255.255.0", "198.18.0.5", 1},       // /32: one address
+      {"198.18.0.0", "255.255.255.255", "255.255.255.0", "", 0},                 // ... the network itself: none
+      {"198.18.0.255", "255.255.255.255", "255.255.255.0", "", 0},               // ... its broadcast: none
+      {"198.18.0.4", "255.255.255.254", "255.255.255.0", "198.18.0.4", 2},       // /31 inside: two
+      {"198.18.0.0", "255.255.255.0", "255.255.255.0", "198.18.0.1", 254},       // the whole subnet, as the window
+      {"198.18.0.0", "255.255.0.0", "255.255.0.0", "198.18.0.1", 65534},
+      {"198.18.0.6", "255.255.255.254", "255.255.255.254", "198.18.0.6", 2},     // a /31 subnet: both hosts (RFC 3021)
+      {"198.18.0.6", "255.255.255.255", "255.255.255.255", "198.18.0.6", 1},     // a /32 subnet: its address
+      {"198.18.0.4", "255.255.255.252", "255.255.255.252", "198.18.0.5", 2},     // a /30 subnet: two hosts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.block) + "/" + c.blockMask + " in " + c.subnetMask);
+    const ProbeRange range = ComputeBlockRange(ParseInetAddr(c.block), ParseInetAddr(c.blockMask), ParseInetAddr(c.subnetMask));
+    EXPECT_EQ(range.count, c.count);
+    if (c.count > 0) {
+      EXPECT_EQ(AddressText(range.first), c.first);
+    }
+  }
+}
+
 TEST(ParseInetAddr, ClassicForms) {
   static const struct {
     const char* text;

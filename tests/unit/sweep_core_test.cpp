@@ -49,7 +49,13 @@ class Recorder final : public SweepListener {
     answers.push_back(address);
     macs[address] = mac;
   }
+  void OnTaken(uint32_t address) override {
+    EXPECT_TRUE(taken == 0 || address == lastTaken + 1) << "ascending, each once";
+    ++taken;
+    lastTaken = address;
+  }
   std::vector<uint32_t> answers;
+  uint32_t taken = 0, lastTaken = 0;
   std::map<uint32_t, MacAddress> macs;
 };
 
@@ -242,6 +248,7 @@ TEST(SweepCore, OwnAddressOffLinkAndFailedSends) {
   EXPECT_EQ(lan.requests.count(own), 0u);
   EXPECT_EQ(lan.requests.count(behindGateway), 0u);
   EXPECT_EQ(lan.requests[refused].size(), 1u) << "a refused send makes the address silent at once";
+  EXPECT_EQ(recorder.taken, 254u) << "asked or not, every address is taken up";
 }
 
 TEST(SweepCore, AnswersNobodyAskedForAreIgnored) {
@@ -263,6 +270,9 @@ TEST(SweepCore, StopEndsTheSweepAtOnce) {
   Recorder recorder;
   EXPECT_EQ(SweepEnd::kStopped, RunSweep(lan, kFirst, 65534, recorder, stop.get_token()));
   EXPECT_LE(lan.requestCount, 100 + kTestSchedule.burst);
+  // How far it came, as its summary says it.
+  EXPECT_GE(recorder.taken, 100u);
+  EXPECT_LE(recorder.taken, 100u + kTestSchedule.burst);
 }
 
 TEST(SweepCore, MemoryIsBoundedByTheWindowNotTheRange) {
