@@ -1,16 +1,17 @@
 #pragma once
 // Which adapter a command means: the one named with -I (by its name or one
-// of its IPv4 addresses), or else the one the window shows first (the
-// adapter box and the address box are sorted, so the first name in text
-// order and its first address in text order). The address and mask are
-// host byte order.
+// of its IPv4 addresses), or else the one a sweep takes when none is named
+// (discovery/adapter_choice.h: the IPv4 default route's, else the one the
+// window shows first). The address and mask are host byte order.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/adapters.h"
+#include "platform/route_choice.h"
 
 namespace cli {
 
@@ -20,7 +21,8 @@ struct ChosenAdapter {
   uint32_t mask = 0;
 };
 
-ChosenAdapter FirstShownAdapter(const platform::AdapterList& adapters);
+// `routes`: the system's main table (empty when it could not be read).
+ChosenAdapter DefaultAdapter(const platform::AdapterList& adapters, std::span<const platform::Route> routes);
 std::optional<ChosenAdapter> FindAdapter(const platform::AdapterList& adapters, std::string_view nameOrAddress);
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "app/tolvane_dlg.h"
+#include "discovery/adapter_choice.h"
 #include "discovery/adapter_source.h"
 #include "discovery/adapter_view.h"
 #include "discovery/mac_text.h"
@@ -30,7 +31,15 @@ void CTolvaneDlg::StartAdapterPanel() {
       m_adapterBox->SetItemData(row, i);
     }
   }
-  m_adapterBox->SetCurSel(0);
+  // The adapter the command line also takes first, by the one rule, wherever
+  // the toolkit's own sort put it.
+  int first = 0;
+  if (const platform::AdapterInfo* chosen = discovery::FirstListed(*m_pAdapterInfo).adapter) {
+    const uintptr_t wanted = static_cast<uintptr_t>(chosen - m_pAdapterInfo->data());
+    for (int row = 0; row < m_adapterBox->GetCount(); ++row)
+      if (m_adapterBox->GetItemData(row) == wanted) first = row;
+  }
+  m_adapterBox->SetCurSel(first);
   OnSelchangeAdapter();
 }
 

@@ -22,6 +22,13 @@ const Route* ChooseRoute(std::span<const Route> routes, uint32_t target) {
   return best;
 }
 
+const Route* ChooseDefaultRoute(std::span<const Route> routes) {
+  const Route* best = nullptr;
+  for (const Route& route : routes)
+    if (route.mask == 0 && (best == nullptr || route.metric < best->metric)) best = &route;
+  return best;
+}
+
 ArpRoutes::ArpRoutes(std::vector<int> arpLinks, std::vector<LinkAddress> addresses,
                      std::optional<std::vector<Route>> routes)
     : m_arpLinks(std::move(arpLinks)), m_addresses(std::move(addresses)) {

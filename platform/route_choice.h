@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace platform {
 
 // One route of the system's main table. Addresses in host byte order.
@@ -33,6 +35,13 @@ struct LinkAddress {
 
 // The route to `target`, or nullptr when none covers it.
 const Route* ChooseRoute(std::span<const Route> routes, uint32_t target);
+
+// The default route (prefix length 0) that carries what no other route
+// covers, or nullptr when there is none.
+const Route* ChooseDefaultRoute(std::span<const Route> routes);
+
+// Reads the system's main IPv4 routing table (each system's routes.cpp).
+Status ReadMainRoutes(std::vector<Route>& out);
 
 // Our links and routes as a sweep sees them, read once when it starts.
 class ArpRoutes {

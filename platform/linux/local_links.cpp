@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <net/if_arp.h>
-#include <linux/rtnetlink.h>
 #include <net/if.h>
 
 #include <algorithm>
@@ -30,37 +29,6 @@ bool SpeaksArp(const linux_net::Link& link) {
          (link.arpType == ARPHRD_ETHER || link.arpType == ARPHRD_IEEE802);
 }
 
-// One route message of the dump, when it belongs to the main IPv4 table.
-std::optional<platform::Route> ReadRoute(const nlmsghdr& h) {
-  if (h.nlmsg_type != RTM_NEWROUTE || h.nlmsg_len < NLMSG_LENGTH(sizeof(rtmsg))) return std::nullopt;
-  const auto* message = static_cast<const rtmsg*>(NLMSG_DATA(&h));
-  if (message->rtm_family != AF_INET) return std::nullopt;
-  uint32_t table = message->rtm_table;
-  platform::Route route;
-  route.mask = MaskOf(message->rtm_dst_len);
-  bool gateway = false;
-  int length = static_cast<int>(RTM_PAYLOAD(&h));
-  for (auto* attr = RTM_RTA(message); RTA_OK(attr, length); attr = RTA_NEXT(attr, length)) {
-    uint32_t value = 0;
-    if (RTA_PAYLOAD(attr) >= sizeof value) std::memcpy(&value, RTA_DATA(attr), sizeof value);
-    switch (attr->rta_type) {
-      case RTA_TABLE: table = value; break;
-      case RTA_DST: route.network = ntohl(value); break;
-      case RTA_OIF: route.link = static_cast<int>(value); break;
-      case RTA_PREFSRC: route.source = ntohl(value); break;
-      case RTA_PRIORITY: route.metric = value; break;
-      case RTA_GATEWAY:
-      case RTA_MULTIPATH:
-      case RTA_VIA: gateway = true; break;
-      default: break;
-    }
-  }
-  if (table != RT_TABLE_MAIN) return std::nullopt;
-  route.direct = message->rtm_type == RTN_UNICAST && !gateway;
-  route.network &= route.mask;
-  return route;
-}
-
 }  // namespace
 
 void LocalLinks::Load() {
@@ -80,11 +48,7 @@ void LocalLinks::Load() {
     addresses.push_back({entry.index, entry.address, MaskOf(entry.prefix)});
 
   std::vector<platform::Route> routes;
-  const Status read = linux_net::NetlinkDump(
-      RTM_GETROUTE, AF_INET, [&] { routes.clear(); },
-      [&](const nlmsghdr& h) {
-        if (std::optional<platform::Route> route = ReadRoute(h)) routes.push_back(*route);
-      });
+  const Status read = ReadMainRoutes(routes);
   m_routes = ArpRoutes(std::move(arpLinks), std::move(addresses),
                        read.ok() ? std::optional(std::move(routes)) : std::nullopt);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,10 @@ class LocalLinks {
   ArpRoutes m_routes;
   CarrierWatch m_carrier;
 };
+
+// The IPv4 forwarding table, a route being direct where its next hop is
+// none or one of `own`; nullopt when it cannot be read (routes.cpp).
+std::optional<std::vector<Route>> ReadRoutes(const std::vector<LinkAddress>& own);
 
 // An engine whose own addresses and on-link answers come from our adapters:
 // Engine is the portable logic (the SendARP pool, the table reader), made

@@ -29,31 +29,6 @@ bool SpeaksArp(const IP_ADAPTER_INFO& adapter) {
          adapter.Type != IF_TYPE_TUNNEL;
 }
 
-// The IPv4 forwarding table; nullopt when it cannot be read.
-std::optional<std::vector<Route>> ReadRoutes(const std::vector<LinkAddress>& own) {
-  std::vector<unsigned char> buffer(16 * 1024);
-  ULONG size = static_cast<ULONG>(buffer.size());
-  DWORD result = ERROR_INSUFFICIENT_BUFFER;
-  for (int attempt = 0; attempt < 4 && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
-    buffer.resize(size);
-    result = GetIpForwardTable(reinterpret_cast<MIB_IPFORWARDTABLE*>(buffer.data()), &size, FALSE);
-  }
-  if (result != NO_ERROR) return std::nullopt;
-  std::vector<Route> routes;
-  const auto* table = reinterpret_cast<const MIB_IPFORWARDTABLE*>(buffer.data());
-  for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-    const MIB_IPFORWARDROW& row = table->table[i];
-    const uint32_t nextHop = ntohl(row.dwForwardNextHop);
-    // On-link routes name no next hop, or our own address on that link.
-    const bool ours = std::any_of(own.begin(), own.end(), [&](const LinkAddress& a) { return a.address == nextHop; });
-    const bool gateway = nextHop != 0 && !ours && row.dwForwardType != MIB_IPROUTE_TYPE_DIRECT;
-    const uint32_t mask = ntohl(row.dwForwardMask);
-    routes.push_back({ntohl(row.dwForwardDest) & mask, mask, row.dwForwardMetric1,
-                      static_cast<int>(row.dwForwardIfIndex), 0, !gateway});
-  }
-  return routes;
-}
-
 // Whether adapter `link` can carry frames: operational, and not known to
 // have lost its medium (Wine, which reports up for every link the system
 // set up, still reads the medium's carrier). Unreadable, the sends will tell.
