@@ -40,6 +40,11 @@ bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<Op
           error = "option '--" + name + "' takes no value";
           return false;
         }
+        // "--save=" names no file: never the default one by accident.
+        if (spec->value == OptionSpec::kOptional && equals + 1 == arg.size()) {
+          error = "option '--" + name + "=' needs a value after '='";
+          return false;
+        }
         m_options[name] = arg.substr(equals + 1);
       } else if (spec->value == OptionSpec::kRequired) {
         if (i + 1 >= args.size()) {

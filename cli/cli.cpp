@@ -17,7 +17,13 @@ int RunCli(const std::vector<std::string>& args, const CliContext& context) {
   if (command == "probe") return RunProbe(rest, context);
   if (command == "list") return RunList(rest, context);
   if (command == "adapters") return RunAdapters(rest, context);
-  if (command == "--help" || command == "-h" || command == "help") return ShowHelp(out, kMainUsage);
+  if (command == "--help" || command == "-h" || command == "help") {
+    // "help probe", "--help wake": that command's usage.
+    if (rest.empty()) return ShowHelp(out, kMainUsage);
+    const std::string_view usage = UsageOf(rest[0]);
+    if (usage.empty() || rest.size() > 1) return UsageError(out, "no help for '" + rest.back() + "'", kMainUsage);
+    return ShowHelp(out, usage);
+  }
   if (command == "--version") {
     out.Line("tolvane-cli " TOLVANE_VERSION);
     return out.Flush() || out.Closed() ? kExitDone : kExitRefused;

@@ -4,12 +4,14 @@
 // brings (its streams, its interrupt, its own path, what start-up learned
 // about the ARP engine) comes in here, so tests run it in-process.
 
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 #include "cli/console_out.h"
 #include "cli/vendor_column.h"
+#include "platform/route_choice.h"
 
 namespace cli {
 
@@ -19,6 +21,9 @@ struct CliContext {
   std::string programPath;    // UTF-8, for advice on the fast sweep
   std::string arpFallbackReason;  // why the fast engine could not be opened; empty when it was
   VendorTableLoader loadVendorTable = {};  // empty: the build's own table
+  // The main IPv4 routing table, for the adapter a sweep takes when none is
+  // named; empty: the system's (platform::ReadMainRoutes).
+  std::function<platform::Status(std::vector<platform::Route>&)> readRoutes = {};
 };
 
 // The arguments after the program's name; returns the exit status.

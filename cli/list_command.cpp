@@ -45,10 +45,17 @@ int RunList(const std::vector<std::string>& args, const CliContext& context) {
                        platform::IsAccessDenied(read.status));
   if (const std::string header = HostHeaderLine(*format, withVendor); !header.empty()) out.Line(header);
   for (const hostlist::HostEntry& row : rows) {
+    if (context.interrupt.stop_requested()) break;
     out.Line(HostRowLine(*format, row, withVendor ? std::optional(vendors.ForText(row.mac)) : std::nullopt));
     if (out.Closed() || out.Failed()) break;
   }
-  return FinishListing(out, "the records");
+  const int status = FinishListing(out, "the records");
+  // Ctrl+C or a request to end: the listing may be cut, and a script must know.
+  if (status == kExitDone && context.interrupt.stop_requested() && !out.Closed()) {
+    out.Message("interrupted");
+    return kExitInterrupted;
+  }
+  return status;
 }
 
 }  // namespace cli

@@ -27,14 +27,18 @@
 #include "hostlist/host_file.h"
 #include "platform/arp.h"
 #include "platform/ipv4_text.h"
+#include "platform/route_choice.h"
 
 namespace cli {
 namespace {
 
 const std::vector<OptionSpec> kProbeOptions = {
     {"interface", 'I', OptionSpec::kRequired}, {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone},
-    {"save", 0, OptionSpec::kOptional}, {"no-vendor", 0, OptionSpec::kNone},
+    {"save", 0, OptionSpec::kOptional}, {"no-vendor", 0, OptionSpec::kNone}, {"quiet", 'q', OptionSpec::kNone},
 };
+
+// A sweep this long is announced before it starts, on a terminal.
+constexpr int32_t kLongSweep = 1024;
 
 const char* EngineName(platform::ArpEngine engine) {
   switch (engine) {
@@ -64,22 +68,30 @@ std::string CidrText(uint32_t address, uint32_t mask) {
   return platform::DottedQuadText(address & mask) + "/" + std::to_string(prefix);
 }
 
+// "1 host", "2 hosts".
+std::string Counted(long long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 // Prints each answer as it comes, with its vendor unless `vendors` is null,
-// and keeps it for --save; a closed stdout stops the sweep.
+// and keeps it for --save. A closed or failing stdout stops the sweep
+// unless `keepGoing`: the host file still wants the whole of it.
 class PrintingListener final : public discovery::SweepListener {
  public:
-  PrintingListener(Output& out, Format format, VendorColumn* vendors, std::stop_source& stop)
-      : m_out(out), m_format(format), m_vendors(vendors), m_stop(stop) {}
+  PrintingListener(Output& out, Format format, VendorColumn* vendors, std::stop_source& stop, bool keepGoing)
+      : m_out(out), m_format(format), m_vendors(vendors), m_stop(stop), m_keepGoing(keepGoing) {}
 
   void OnAnswer(uint32_t address, const platform::MacAddress& mac) override {
     hostlist::HostEntry row{discovery::AddressText(address), discovery::FormatMacText(mac)};
     m_out.Line(HostRowLine(m_format, row, m_vendors ? std::optional(m_vendors->For(mac)) : std::nullopt));
-    if (!m_out.Flush()) m_stop.request_stop();
+    if (!m_out.Flush() && !m_keepGoing) m_stop.request_stop();
     m_rows.emplace_back(address, std::move(row));
     m_found.fetch_add(1);
   }
+  void OnTaken(uint32_t) override { m_taken.fetch_add(1); }
 
   int Found() const { return m_found.load(); }
+  int Taken() const { return m_taken.load(); }
   // The rows as the window lists them: highest address on top.
   std::vector<hostlist::HostEntry> WindowRows() {
     std::sort(m_rows.begin(), m_rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -93,8 +105,10 @@ class PrintingListener final : public discovery::SweepListener {
   const Format m_format;
   VendorColumn* const m_vendors;
   std::stop_source& m_stop;
+  const bool m_keepGoing;
   std::vector<std::pair<uint32_t, hostlist::HostEntry>> m_rows;
   std::atomic<int> m_found{0};
+  std::atomic<int> m_taken{0};
 };
 
 }  // namespace
@@ -106,11 +120,18 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   const std::optional<Format> optionalFormat = FormatOption(out, arguments, kProbeUsage);
   if (!optionalFormat) return kExitUsage;
   const Format format = *optionalFormat;
+  const bool quiet = arguments.Has("quiet");
+  const std::optional<std::string> saveTo = arguments.Value("save");
   if (arguments.Operands().size() > 1) return UsageError(out, "probe takes one CIDR at most", kProbeUsage);
   std::optional<std::pair<uint32_t, uint32_t>> cidr;
   if (!arguments.Operands().empty()) {
-    cidr = ParseCidr(arguments.Operands()[0]);
-    if (!cidr) return UsageError(out, "'" + arguments.Operands()[0] + "' is no CIDR such as 198.18.0.0/24", kProbeUsage);
+    const std::string& operand = arguments.Operands()[0];
+    cidr = ParseCidr(operand);
+    // "--save FILE" reads FILE as the CIDR: the file goes after "=".
+    if (!cidr && saveTo && saveTo->empty())
+      return UsageError(out, "'" + operand + "' is no CIDR such as 198.18.0.0/24; to save to it, write --save=" + operand,
+                        kProbeUsage);
+    if (!cidr) return UsageError(out, "'" + operand + "' is no CIDR such as 198.18.0.0/24", kProbeUsage);
   }
 
   platform::AdapterList adapters;
@@ -122,7 +143,10 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     if (!found) return UsageError(out, "no adapter '" + *name + "'", kProbeUsage);
     chosen = *found;
   } else {
-    chosen = FirstShownAdapter(adapters);
+    // Without the routes, the window's rule alone.
+    std::vector<platform::Route> routes;
+    if (!(context.readRoutes ? context.readRoutes(routes) : platform::ReadMainRoutes(routes)).ok()) routes.clear();
+    chosen = DefaultAdapter(adapters, routes);
     if (!chosen.adapter) {
       out.Message("no network adapter to sweep");
       return kExitRefused;
@@ -142,18 +166,28 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     address = cidr->first;
     mask = cidr->second;
   }
+  const discovery::SweepRequest request{discovery::HostToNet(address), discovery::HostToNet(mask), {},
+                                        discovery::HostToNet(chosen.mask)};
+  const int32_t count = discovery::RangeOf(request).count;
+  const std::string range = CidrText(address, mask);
+  const std::string where = range + " on " + chosen.adapter->name;
+  if (count <= 0)
+    return UsageError(out, range + " holds no host of the subnet " + CidrText(chosen.address, chosen.mask) +
+                               ", only its network or broadcast address",
+                      kProbeUsage);
 
   const platform::ArpEngine engine = platform::CurrentArpEngine();
-  if (!platform::IsFastArpEngine(engine)) {
+  if (!platform::IsFastArpEngine(engine) && !quiet) {
     std::string line = "sweeping through the " + std::string(EngineName(engine)) + ", which is slower";
     if (!context.arpFallbackReason.empty()) line += " (" + context.arpFallbackReason + ")";
     const std::string advice = platform::FastArpEngineAdvice(context.programPath);
     if (!advice.empty()) line += "; for the fast sweep: " + advice;
     out.Message(line);
   }
+  if (!quiet && out.ErrIsTerminal() && count >= kLongSweep)
+    out.Message("sweeping " + Counted(count, "address", "addresses") + " of " + where);
 
-  const discovery::SweepRequest request{discovery::HostToNet(address), discovery::HostToNet(mask), {}};
-  const int32_t count = std::max<int32_t>(discovery::RangeOf(request).count, 0);
+  const bool saving = saveTo.has_value();
   std::stop_source stop;
   std::stop_callback interrupted(context.interrupt, [&] { stop.request_stop(); });
   const bool withVendor = !arguments.Has("no-vendor");
@@ -163,19 +197,19 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     out.Line(header);
     out.Flush();
   }
-  PrintingListener listener(out, format, withVendor ? &vendors : nullptr, stop);
-  const std::string range = CidrText(address, mask);
-  ProgressLine progress(out, [&range, &listener](double seconds) {
-    char text[160];
-    std::snprintf(text, sizeof text, "probing %s: %d hosts, %.1f s", range.c_str(), listener.Found(), seconds);
-    return std::string(text);
+  PrintingListener listener(out, format, withVendor ? &vendors : nullptr, stop, saving);
+  ProgressLine progress(out, [&where, &listener](double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, ", %.1f s", seconds);
+    return "probing " + where + ": " + Counted(listener.Found(), "host", "hosts") + text;
   });
-  if (out.ErrIsTerminal()) progress.Start();
+  if (out.ErrIsTerminal() && !quiet) progress.Start();
   // A reader that leaves between two answers ends the sweep then, not at
-  // the next answer's write.
+  // the next answer's write; unless the sweep is to be saved, which a
+  // reader that wanted only its first lines must not cut short.
   std::atomic<bool> readerGone{false};
   std::jthread watcher([&](std::stop_token done) {
-    while (SleepUnlessStopped(done, 100))
+    while (!saving && SleepUnlessStopped(done, 100))
       if (out.ReaderGone()) {
         readerGone = true;
         stop.request_stop();
@@ -183,40 +217,52 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
       }
   });
   const auto started = std::chrono::steady_clock::now();
-  const discovery::SweepEnd end = out.Closed() ? discovery::SweepEnd::kStopped
-                                               : discovery::SweepSubnet(request, listener, stop.get_token());
+  const discovery::SweepEnd end = out.Closed() && !saving ? discovery::SweepEnd::kStopped
+                                                          : discovery::SweepSubnet(request, listener, stop.get_token());
   watcher.request_stop();
   watcher.join();
   progress.Stop();
   // Gone meanwhile, or since the last look: the reader has what it wanted.
-  if (out.Closed() || readerGone || out.ReaderGone()) return kExitDone;
-  if (out.Failed()) {
+  if (!saving && (out.Closed() || readerGone || out.ReaderGone())) return kExitDone;
+  const bool unwritten = out.Failed();
+  if (unwritten && !saving) {
     out.Message("cannot write the results");
     return kExitRefused;
   }
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  char summary[200];
-  std::snprintf(summary, sizeof summary, "%d hosts found, %d addresses asked, %.2f s, %s", listener.Found(), count,
-                seconds, EngineName(engine));
-  if (context.interrupt.stop_requested()) {
-    out.Message(std::string("interrupted: ") + summary);
+  // What was asked, not what was meant to be: an early end says how far it came.
+  const int taken = listener.Taken();
+  std::string asked = taken < count ? std::to_string(taken) + " of " + Counted(count, "address", "addresses")
+                                    : Counted(count, "address", "addresses");
+  char tail[64];
+  std::snprintf(tail, sizeof tail, ", %.2f s, ", seconds);
+  const std::string summary =
+      Counted(listener.Found(), "host", "hosts") + " found, " + asked + " asked in " + where + tail + EngineName(engine);
+  const std::string file = saveTo && !saveTo->empty() ? *saveTo : hostlist::kHostFileName;
+  const std::string notSaved = "the host file " + file + " was not written";
+  if (context.interrupt.stop_requested() || end == discovery::SweepEnd::kStopped) {
+    out.Message("interrupted: " + summary);
+    if (saving) out.Message(notSaved);
     return kExitInterrupted;
   }
-  out.Message(summary);
-  int status = kExitDone;
   if (end == discovery::SweepEnd::kCutShort) {
+    out.Message(summary);
     out.Message("the link stayed down: the sweep ended before every address was asked");
-    status = kExitRefused;
+    if (saving) out.Message(notSaved + ": a part of the subnet would have replaced it");
+    return kExitRefused;
   }
-  if (arguments.Has("save")) {
-    std::string file = arguments.Value("save").value_or("");
-    if (file.empty()) file = hostlist::kHostFileName;
+  if (!quiet) out.Message(summary);
+  if (saving) {
     const platform::Status saved = hostlist::SaveHostFile(file, listener.WindowRows());
     if (!saved.ok())
       return SystemError(out, "cannot save the host file " + file + ": " + saved.reason(), platform::IsAccessDenied(saved));
   }
-  return status;
+  if (unwritten) {
+    out.Message("cannot write the results (the host file " + file + " was saved)");
+    return kExitRefused;
+  }
+  return kExitDone;
 }
 
 }  // namespace cli

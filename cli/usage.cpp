@@ -3,6 +3,7 @@
 #include "cli/usage.h"
 
 #include <chrono>
+#include <string>
 #include <utility>
 
 #include "cli/exit_status.h"
@@ -18,7 +19,7 @@ const char kMainUsage[] =
     "  probe [CIDR]     sweep a subnet with ARP and print each host that answers, with its vendor\n"
     "  list [FILE]      print the records of a host file (default IP_MAC.DAT), with vendors\n"
     "  adapters         print the local network adapters\n"
-    "'tolvane-cli COMMAND --help' describes a command.\n";
+    "'tolvane-cli help COMMAND' describes a command.\n";
 
 const char kWakeUsage[] =
     "usage: tolvane-cli wake [OPTIONS] TARGET...\n"
@@ -42,13 +43,17 @@ const char kWakeUsage[] =
 
 const char kProbeUsage[] =
     "usage: tolvane-cli probe [OPTIONS] [CIDR]\n"
-    "Sweeps CIDR (inside the adapter's subnet), or the adapter's whole subnet.\n"
+    "Sweeps CIDR (inside the adapter's subnet; every address of it), or the\n"
+    "adapter's whole subnet.\n"
     "  -I, --interface NAME|ADDRESS\n"
-    "                        the adapter (default: the one the window shows first)\n"
+    "                        the adapter (default: the IPv4 default route's, else\n"
+    "                        the one the window shows first)\n"
     "  --json                one JSON object per host\n"
     "  --csv                 CSV with a header line\n"
-    "  --save[=FILE]         also write the host file (default IP_MAC.DAT)\n"
-    "  --no-vendor           leave out the vendor of each MAC\n";
+    "  --save[=FILE]         after a whole sweep, write the host file (default\n"
+    "                        IP_MAC.DAT); a cut short one never replaces it\n"
+    "  --no-vendor           leave out the vendor of each MAC\n"
+    "  -q, --quiet           no summary or progress on stderr, errors only\n";
 
 const char kListUsage[] =
     "usage: tolvane-cli list [--json | --csv] [--no-vendor] [FILE]\n"
@@ -59,9 +64,28 @@ const char kAdaptersUsage[] =
     "usage: tolvane-cli adapters [--json | --csv]\n"
     "Prints every local adapter: name, description, MAC, type, addresses and masks.\n";
 
+namespace {
+
+const struct {
+  std::string_view name;
+  std::string_view usage;
+} kCommandUsages[] = {
+    {"wake", kWakeUsage}, {"probe", kProbeUsage}, {"list", kListUsage}, {"adapters", kAdaptersUsage}};
+
+}  // namespace
+
+std::string_view UsageOf(std::string_view command) {
+  for (const auto& entry : kCommandUsages)
+    if (entry.name == command) return entry.usage;
+  return {};
+}
+
 int UsageError(Output& out, std::string_view what, std::string_view usage) {
   out.Message(what);
-  out.Raw(usage);
+  std::string hint = "see 'tolvane-cli --help'\n";
+  for (const auto& entry : kCommandUsages)
+    if (entry.usage == usage) hint = "see 'tolvane-cli " + std::string(entry.name) + " --help'\n";
+  out.Raw(hint);
   return kExitUsage;
 }
 

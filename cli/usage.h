@@ -1,6 +1,7 @@
 #pragma once
 // The command line's usage texts and how a usage error is reported: one
-// line saying what was wrong, then the usage, on stderr, status 3.
+// line saying what was wrong and one naming the help to read, on stderr,
+// status 3.
 
 #include <stop_token>
 #include <string_view>
@@ -21,6 +22,10 @@ extern const char kProbeUsage[];
 extern const char kListUsage[];
 extern const char kAdaptersUsage[];
 
+// The usage of `command` ("probe"), empty for no command.
+std::string_view UsageOf(std::string_view command);
+
+// `usage` names the command whose help the second line points to.
 int UsageError(Output& out, std::string_view what, std::string_view usage);
 
 // The usage asked for with --help, on stdout; status 0.

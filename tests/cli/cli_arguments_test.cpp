@@ -74,13 +74,17 @@ class CliArgumentsTest : public ::testing::Test {
 
   // The vendors of the registry's small copy in the unit tests' data, or
   // of the folder `m_vendorFolder` names; counts the loads.
-  int Run(const std::vector<std::string>& args) {
-    std::stop_source never;
+  int Run(const std::vector<std::string>& args, std::stop_token interrupt = {}) {
     const auto load = [this] {
       ++m_vendorLoads;
       return vendor::LoadIeeeCsvFolder(m_vendorFolder);
     };
-    return cli::RunCli(args, {m_console, never.get_token(), "/opt/tolvane-cli", "", load});
+    // No route of the machine's own decides anything here.
+    const auto routes = [](std::vector<platform::Route>& out) {
+      out.clear();
+      return platform::Status();
+    };
+    return cli::RunCli(args, {m_console, interrupt, "/opt/tolvane-cli", "", load, routes});
   }
 
   StringConsole m_console;
@@ -137,6 +141,14 @@ TEST_F(CliArgumentsTest, StatusAndFirstMessageLine) {
       {{"probe", "-I", "fake1"}, 1, "tolvane-cli: adapter 'fake1' has no IPv4 address to sweep from; choose an adapter with -I"},
       {{"probe", "--json", "--csv"}, 3, "tolvane-cli: --json and --csv exclude each other"},
       {{"probe", "a/24", "b/24"}, 3, "tolvane-cli: probe takes one CIDR at most"},
+      {{"probe", "--save", "hosts2.dat"}, 3,
+       "tolvane-cli: 'hosts2.dat' is no CIDR such as 198.18.0.0/24; to save to it, write --save=hosts2.dat"},
+      {{"probe", "--save="}, 3, "tolvane-cli: option '--save=' needs a value after '='"},
+      {{"probe", "198.18.0.0/32"}, 3,
+       "tolvane-cli: 198.18.0.0/32 holds no host of the subnet 198.18.0.0/24, only its network or broadcast address"},
+      {{"probe", "198.18.0.255/32"}, 3,
+       "tolvane-cli: 198.18.0.255/32 holds no host of the subnet 198.18.0.0/24, only its network or broadcast address"},
+      {{"help", "nosuch"}, 3, "tolvane-cli: no help for 'nosuch'"},
       {{"list", missing}, 1, "tolvane-cli: cannot read the host file " + missing + ": "},
       {{"list", hosts, hosts}, 3, "tolvane-cli: list takes one FILE at most"},
       {{"list", "--save", hosts}, 3, "tolvane-cli: unknown option '--save'"},
@@ -157,10 +169,41 @@ TEST_F(CliArgumentsTest, StatusAndFirstMessageLine) {
       EXPECT_EQ(m_console.err, "") << "tolvane-cli" << joined;
     }
     if (c.status == 3) {
-      EXPECT_NE(m_console.err.find("\nusage: tolvane-cli"), std::string::npos) << joined;
+      // The line, and where to read more: not the whole usage.
+      const std::string command = c.args.empty() || c.args[0] == "help" || c.args[0] == "frobnicate" ? "" : c.args[0] + " ";
+      EXPECT_EQ(m_console.err.substr(m_console.err.find('\n') + 1), "see 'tolvane-cli " + command + "--help'\n") << joined;
     }
   }
   EXPECT_FALSE(fs::exists(missing)) << "reading a host file never creates one";
+}
+
+TEST_F(CliArgumentsTest, HelpNamesTheCommandsOwnUsage) {
+  const struct {
+    std::vector<std::string> args;
+    std::string firstLine;
+  } cases[] = {
+      {{"help"}, "usage: tolvane-cli COMMAND [OPTIONS] [ARGUMENTS]"},
+      {{"--help"}, "usage: tolvane-cli COMMAND [OPTIONS] [ARGUMENTS]"},
+      {{"help", "probe"}, "usage: tolvane-cli probe [OPTIONS] [CIDR]"},
+      {{"--help", "wake"}, "usage: tolvane-cli wake [OPTIONS] TARGET..."},
+      {{"-h", "list"}, "usage: tolvane-cli list [--json | --csv] [--no-vendor] [FILE]"},
+      {{"probe", "--help"}, "usage: tolvane-cli probe [OPTIONS] [CIDR]"},
+      {{"adapters", "-h"}, "usage: tolvane-cli adapters [--json | --csv]"},
+  };
+  for (const auto& c : cases) {
+    m_console.out.clear();
+    EXPECT_EQ(Run(c.args), 0) << c.args[0];
+    EXPECT_EQ(m_console.out.substr(0, m_console.out.find('\n')), c.firstLine) << c.args[0];
+  }
+  EXPECT_EQ(m_console.err, "");
+}
+
+// Ctrl+C or SIGTERM during a listing: 130, as a script must see it.
+TEST_F(CliArgumentsTest, AnInterruptedListingEndsWith130) {
+  std::stop_source interrupt;
+  interrupt.request_stop();
+  EXPECT_EQ(Run({"list", "--no-vendor", HostFile()}, interrupt.get_token()), 130);
+  EXPECT_EQ(m_console.err, "tolvane-cli: interrupted\n");
 }
 
 // Start-up opens the ARP engine, while it may, only for a command that asks ARP.
@@ -249,7 +292,7 @@ TEST_F(CliArgumentsTest, WithoutVendorDataTheColumnStaysEmptyAndThatIsSaidOnce) 
   m_vendorFolder = m_dir / "no-ieee-data";
   EXPECT_EQ(Run({"list", "--csv", HostFile()}), 0);
   EXPECT_EQ(m_console.out,
-            "address,mac,vendor\n198.18.0.9,02-00-C6-12-00-09,\n198.18.0.7,not a MAC,\n198.18.0.5,00-00-0C-12-34-56,\n"
+            "address,mac,vendor\n198.18.0.9,02-00-C6-12-00-09,(locally administered)\n198.18.0.7,not a MAC,\n198.18.0.5,00-00-0C-12-34-56,\n"
             "198.18.0.4,00-1E-FC-00-00-01,\n198.18.0.3,70-B3-D5-A1-F2-34,\n");
   EXPECT_EQ(m_console.err, "tolvane-cli: (no vendor data)\n");
 }

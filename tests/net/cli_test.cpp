@@ -210,8 +210,51 @@ TEST(CliProbe, ListsWhatTheWindowListsInEachFormat) {
     const std::vector<std::string> lines = Lines(csv.out);
     ASSERT_FALSE(lines.empty()) << options;
     EXPECT_EQ(lines[0], header);
-    EXPECT_EQ(lines.size(), 1u + 14) << options << ": a /28 holds 14 of the responders 1-20";
+    EXPECT_EQ(lines.size(), 1u + 15) << options << ": a /28 at the subnet's start holds 15 of the responders 1-20";
   }
+}
+
+// The CIDR a user gives is the set of addresses asked: the edges of a block
+// are hosts like any other; only the subnet's own network address is not.
+// With another adapter whose name comes first, the default route's is swept.
+TEST(CliProbe, ABlockOfTheSubnetListsEveryHostInIt) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Subnet("198.18.0.0/24"));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  const testlan::CommandResult other = lan.RunInScanner(
+      "ip link add br0 type veth peer name br0peer && ip addr add 198.19.0.1/16 dev br0 && ip link set br0 up");
+  ASSERT_EQ(other.status, 0) << other.output;
+  ScratchDir scratch;
+  const struct {
+    const char* cidr;
+    std::vector<int> hosts;  // the last byte of each address listed
+    const char* summary;
+  } cases[] = {
+      {"198.18.0.8/29", {8, 9, 10, 11, 12, 13, 14, 15}, "8 hosts found, 8 addresses asked in 198.18.0.8/29 on lan0"},
+      {"198.18.0.16/28", {16, 17, 18, 19, 20}, "5 hosts found, 16 addresses asked in 198.18.0.16/28 on lan0"},
+      {"198.18.0.0/29", {1, 2, 3, 4, 5, 6, 7}, "7 hosts found, 7 addresses asked in 198.18.0.0/29 on lan0"},
+      {"198.18.0.5/32", {5}, "1 host found, 1 address asked in 198.18.0.5/32 on lan0"},
+      {"198.18.0.4/31", {4, 5}, "2 hosts found, 2 addresses asked in 198.18.0.4/31 on lan0"},
+  };
+  for (const auto& c : cases) {
+    const Outputs run = RunCli(lan, scratch, std::string("probe --no-vendor ") + c.cidr);
+    EXPECT_EQ(run.status, 0) << c.cidr << ": " << run.err;
+    Rows expected;
+    for (int host : c.hosts) {
+      const std::string address = "198.18.0." + std::to_string(host);
+      char mac[18];
+      std::snprintf(mac, sizeof mac, "02-00-C6-12-00-%02X", host);
+      expected.emplace(address, mac);
+    }
+    Rows listed;
+    for (const std::string& line : Lines(run.out)) listed.emplace(line.substr(0, line.find('\t')), line.substr(line.find('\t') + 1));
+    EXPECT_EQ(listed, expected) << c.cidr;
+    EXPECT_NE(run.err.find(c.summary), std::string::npos) << run.err;
+  }
+  const Outputs whole = RunCli(lan, scratch, "probe --no-vendor -q");
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(Lines(whole.out).size(), 21u) << "lan0's /24, not br0's /16";
+  EXPECT_EQ(whole.err, "") << "quiet";
 }
 
 TEST(CliProbe, InterruptEndsWith130AndKeepsWhatWasPrinted) {
@@ -256,6 +299,23 @@ TEST(CliProbe, ClosedPipeEndsQuietly) {
       lan.RunInScanner("set -o pipefail; " + std::string(TOLVANE_CLI) + " probe " + quiet + " | head -1; echo \"status $?\"");
   EXPECT_EQ(alone.output, lan.ScannerAddress() + "\t" + alone.output.substr(alone.output.find('\t') + 1, 17) +
                               "\t(locally administered)\nstatus 0\n");
+}
+
+// A reader that takes the first lines does not cut the save short: the
+// whole sweep is saved, with status 0.
+TEST(CliProbe, AClosedPipeStillSavesTheWholeSweep) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Subnet("198.18.0.0/24"));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  ScratchDir scratch;
+  const std::string file = scratch.File("hosts.dat");
+  const testlan::CommandResult result = lan.RunInScanner("set -o pipefail; " + std::string(TOLVANE_CLI) +
+                                                         " probe --save=" + file + " | head -3; echo \"status $?\"");
+  const std::vector<std::string> lines = Lines(result.output);
+  ASSERT_GE(lines.size(), 4u) << result.output;
+  EXPECT_EQ(lines.back(), "status 0") << result.output;
+  ASSERT_TRUE(fs::exists(file)) << result.output;
+  EXPECT_EQ(fs::file_size(file), 21u * 34) << "the responders and the scanner";
 }
 
 TEST(CliProbe, WithoutTheCapabilityTheFallbackIsSaidOnce) {
@@ -454,6 +514,54 @@ TEST(CliWakeWait, SeveralHostsAreWaitedForTogether) {
   }
   std::printf("three sleepers waking after 3, 1 and 2 s: %.2f s in all\n", run.seconds);
   EXPECT_LT(run.seconds, 6.0) << "the slowest one's time, not the sum of all three";
+}
+
+// A sweep that did not reach its end never replaces the host file: the old
+// one stays byte for byte, and the program says it was not written.
+TEST(CliProbe, ASweepCutShortOrInterruptedLeavesTheHostFileAsItWas) {
+  TESTLAN_REQUIRE_ROOT();
+  const struct {
+    const char* name;
+    bool linkDown;  // else Ctrl+C
+    int status;
+    const char* said;
+  } cases[] = {
+      {"interrupted", false, 130, "interrupted: "},
+      {"the link went down", true, 1, "the link stayed down"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Slow answers over a /20: the sweep takes seconds.
+    testlan::TestLan lan(testlan::LanOptions().Hosts(40).Spread().Delay(200).FirstHost(1));
+    ASSERT_TRUE(lan.ok()) << lan.error();
+    ScratchDir scratch;
+    const std::string file = scratch.File("hosts.dat");
+    WriteHostFile(file, std::vector<testlan::Host>(lan.Hosts().begin(), lan.Hosts().begin() + 3));
+    const std::string before = ReadFile(file);
+    const std::string out = scratch.File("out.txt"), err = scratch.File("err.txt");
+    subprocess::Child cli;
+    ASSERT_TRUE(cli.Start({"ip", "netns", "exec", lan.ScannerNamespace(), TOLVANE_CLI, "probe", "--save=" + file},
+                          {.env = {}, .stdoutPath = out, .stderrPath = err}))
+        << cli.error();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadFile(out).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(ReadFile(out).empty()) << "no host printed in 20 s: " << ReadFile(err);
+    int status = -1;
+    if (c.linkDown) {
+      // The relay's end: lan0 loses its carrier.
+      const testlan::CommandResult down = lan.ExecInLan({"ip", "link", "set", "relay0", "down"});
+      ASSERT_EQ(down.status, 0) << down.output;
+      status = cli.Wait(std::chrono::seconds(30)).value_or(-1);
+    } else {
+      status = cli.Stop(SIGINT, std::chrono::seconds(5));
+    }
+    EXPECT_EQ(status, c.status) << ReadFile(err);
+    const std::string said = ReadFile(err);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find("the host file " + file + " was not written"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(file), before) << "the old list, byte for byte";
+  }
 }
 
 }  // namespace
