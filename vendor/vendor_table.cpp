@@ -29,8 +29,9 @@ std::optional<std::string_view> VendorTable::Find(const platform::MacAddress& ma
 }
 
 std::string_view VendorText(const VendorTable* table, const platform::MacAddress& mac) {
-  if (!table) return {};
+  // The bit says it alone: no registry is needed for that.
   if (mac[0] & 0x02) return kLocallyAdministered;
+  if (!table) return {};
   return table->Find(mac).value_or(kUnknownVendor);
 }
 

@@ -56,7 +56,8 @@ inline constexpr std::string_view kUnknownVendor = "(unknown)";
 // The vendor column's text for `mac`: the organisation, kLocallyAdministered
 // for an address its owner chose (bit 0x02 of the first byte, as a
 // randomised phone address has), kUnknownVendor for a prefix nobody was
-// assigned, and "" without a table.
+// assigned, and "" without a table (but for a locally administered one,
+// which needs none).
 std::string_view VendorText(const VendorTable* table, const platform::MacAddress& mac);
 
 }  // namespace vendor

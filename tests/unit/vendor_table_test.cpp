@@ -65,9 +65,11 @@ TEST(VendorTable, ARecordCutBetweenChunksIsReadWhole) {
   for (size_t chunk = 1; chunk < 24; ++chunk) EXPECT_EQ(EntriesInChunks(text, chunk), whole) << chunk << " bytes a chunk";
 }
 
-TEST(VendorTable, WithoutTheFilesThereIsNoTableAndNoText) {
+TEST(VendorTable, WithoutTheFilesThereIsNoTableAndNoTextButTheLocalBit) {
   EXPECT_FALSE(vendor::LoadIeeeCsvFolder(kIeeeFolder / "missing"));
   EXPECT_EQ(vendor::VendorText(nullptr, {0x00, 0x00, 0x0C, 0x12, 0x34, 0x56}), "");
+  // The bit needs no registry.
+  EXPECT_EQ(vendor::VendorText(nullptr, {0x02, 0x00, 0xC6, 0x12, 0x00, 0x09}), "(locally administered)");
 }
 
 }  // namespace
