@@ -257,6 +257,37 @@ TEST(CliProbe, ABlockOfTheSubnetListsEveryHostInIt) {
   EXPECT_EQ(whole.err, "") << "quiet";
 }
 
+// On a terminal a long sweep says what it sweeps before it starts, and its
+// progress line which range; -q leaves the terminal alone.
+TEST(CliProbe, OnATerminalALongSweepIsAnnounced) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(20).Spread());
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  ScratchDir scratch;
+  const struct {
+    const char* options;
+    const char* said;  // nullptr: nothing on the terminal
+  } cases[] = {
+      {"", "tolvane-cli: sweeping 4094 addresses of 198.18.0.0/20 on lan0"},
+      {"198.18.0.0/24", nullptr},  // short: only the summary
+      {"-q", nullptr},
+  };
+  for (const auto& c : cases) {
+    // script(1) gives the program a terminal for stderr; stdout goes to a file.
+    const std::string command = std::string(TOLVANE_CLI) + " probe --no-vendor " + c.options + " >" + scratch.File("out.txt");
+    const testlan::CommandResult run = lan.RunInScanner("script -qec '" + command + "' /dev/null");
+    EXPECT_EQ(run.status, 0) << c.options << ": " << run.output;
+    const bool announced = run.output.find("tolvane-cli: sweeping ") != std::string::npos;
+    EXPECT_EQ(announced, c.said != nullptr) << c.options << ": " << run.output;
+    if (c.said) {
+      EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    }
+    if (std::string(c.options) == "-q") {
+      EXPECT_EQ(run.output, "") << "quiet on a terminal too";
+    }
+  }
+}
+
 TEST(CliProbe, InterruptEndsWith130AndKeepsWhatWasPrinted) {
   TESTLAN_REQUIRE_ROOT();
   // Slow answers over a /20: the sweep takes seconds.
