@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <utility>
 
 #include "cli/exit_status.h"
 #include "discovery/mac_parse.h"
@@ -59,18 +58,12 @@ Targets ResolveTargets(const std::vector<std::string>& operands, const std::stri
     targets.status = status;
     return targets;
   };
-  const auto add = [&](Target target) {
-    const bool again = std::any_of(targets.list.begin(), targets.list.end(), [&](const Target& t) {
-      return t.mac == target.mac && t.address == target.address;
-    });
-    if (!again) targets.list.push_back(std::move(target));
-  };
   std::optional<std::vector<hostlist::HostEntry>> rows;  // read once, when an address needs it
   for (const std::string& target : operands) {
     if (auto mac = discovery::ParseMacSpelling(target)) {
       if (auto what = NoMachinesMac(*mac))
         return fail(target + " is " + *what + ", which no machine has", kExitUsage);
-      add({target, *mac, std::nullopt});
+      targets.list.push_back({target, *mac, std::nullopt});
       continue;
     }
     const std::optional<uint32_t> address = platform::ParseDottedQuad(target);
@@ -93,7 +86,7 @@ Targets ResolveTargets(const std::vector<std::string>& operands, const std::stri
       return fail("the host file " + file + " holds " + discovery::FormatMacText(*mac) + " for " + target + ", " +
                       *what + ", which no machine has",
                   kExitRefused);
-    add({target, *mac, address});
+    targets.list.push_back({target, *mac, address});
   }
   return targets;
 }
@@ -108,9 +101,13 @@ std::vector<WaitTarget> WaitTargets(const std::vector<Target>& targets, const st
       return {};
     }
   }
-  const auto byMac = std::count_if(targets.begin(), targets.end(), [](const Target& t) { return !t.address; });
-  if (ip && byMac != 1) {
-    error = byMac == 0 ? "--ip is for a target given by MAC; one given by address answers there"
+  // One MAC in several spellings is one target given by MAC.
+  std::vector<platform::MacAddress> byMac;
+  for (const Target& target : targets)
+    if (!target.address && std::find(byMac.begin(), byMac.end(), target.mac) == byMac.end())
+      byMac.push_back(target.mac);
+  if (ip && byMac.size() != 1) {
+    error = byMac.empty() ? "--ip is for a target given by MAC; one given by address answers there"
                        : "--ip gives the address of one target given by MAC; name the others by their "
                          "addresses in the host file";
     return {};

@@ -24,15 +24,14 @@ struct Target {
   std::optional<uint32_t> address;  // host order
 };
 
-// The targets, in order of first mention, or a message and a status.
+// The targets, in order, or a message and a status.
 struct Targets {
   std::vector<Target> list;
   std::string error;
   int status = 0;
 };
 
-// Reads the host file `file` only when an operand is an address. A target
-// named again (same MAC, same address or none) counts once.
+// Reads the host file `file` only when an operand is an address.
 Targets ResolveTargets(const std::vector<std::string>& operands, const std::string& file);
 
 // The targets of a wait, each with the address it should answer at: its

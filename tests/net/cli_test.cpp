@@ -457,7 +457,9 @@ TEST(CliWakeWait, ATargetNamedAgainCountsOnce) {
   // An address nobody answers at, so the datagram goes again all the wait.
   const testlan::Host silent{.address = "198.18.0.77", .mac = "02:00:C6:12:00:77"};
   WriteHostFile(scratch.File("hosts.dat"), {silent});
-  std::string args = "wake --wait 2 --interval 100 --json --file " + scratch.File("hosts.dat");
+  // Named by its address 200 times, and by its MAC at that address in two spellings.
+  std::string args = "wake --wait 2 --interval 100 --json --file " + scratch.File("hosts.dat") + " --ip " +
+                     silent.address + " 02-00-c6-12-00-77 " + silent.mac;
   for (int i = 0; i < 200; ++i) args += " " + silent.address;
   testlan::PeerCapture capture(lan, "udp port 5050");
   ASSERT_TRUE(capture.Start()) << capture.error();
