@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "cli/exit_status.h"
 #include "discovery/mac_parse.h"
