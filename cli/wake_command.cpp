@@ -1,9 +1,10 @@
 // tolvane-cli wake: the window's wake-up datagram for each target, a MAC
 // or an address looked up in the host file. Every target is resolved before
-// anything is sent, so a bad one sends nothing for any. With --wait it then
-// waits for each to answer ARP at its address (wake_wait.h).
+// anything is sent, so a bad one sends nothing for any (wake_targets.h).
+// With --wait it then waits for each to answer ARP at its address
+// (wake_wait.h).
 
-#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +13,9 @@
 #include "cli/cli.h"
 #include "cli/exit_status.h"
 #include "cli/usage.h"
+#include "cli/wake_targets.h"
 #include "cli/wake_wait.h"
 #include "discovery/adapter_source.h"
-#include "discovery/mac_parse.h"
 #include "discovery/mac_text.h"
 #include "hostlist/host_file.h"
 #include "platform/broadcast_choice.h"
@@ -45,102 +46,21 @@ struct Destination {
   bool asTheWindowSends = true;  // the limited broadcast with its fallback adapter
 };
 
-// One target: as given, its MAC, and its address when the host file gave one.
-struct Target {
-  std::string given;
-  platform::MacAddress mac{};
-  std::optional<uint32_t> address;  // host order
-};
-
-// The targets, in order, or a message and a status.
-struct Targets {
-  std::vector<Target> list;
-  std::string error;
-  int status = kExitDone;
-};
-
-Targets ResolveTargets(const std::vector<std::string>& operands, const std::string& file) {
-  Targets targets;
-  std::optional<std::vector<hostlist::HostEntry>> rows;  // read once, when an address needs it
-  for (const std::string& target : operands) {
-    if (auto mac = discovery::ParseMacSpelling(target)) {
-      targets.list.push_back({target, *mac, std::nullopt});
-      continue;
-    }
-    const std::optional<uint32_t> address = platform::ParseDottedQuad(target);
-    if (!address) {
-      targets.error = "'" + target + "' is neither a MAC nor an IPv4 address";
-      targets.status = kExitUsage;
-      return targets;
-    }
-    if (!rows) {
-      rows.emplace();
-      const hostlist::LoadResult read = hostlist::ReadHostFile(file, *rows);
-      if (!read.status.ok()) {
-        targets.error = "cannot read the host file " + file + " for " + target + ": " + read.status.reason();
-        targets.status = platform::IsAccessDenied(read.status) ? kExitNoPermission : kExitRefused;
-        return targets;
-      }
-    }
-    const hostlist::HostEntry* found = nullptr;
-    for (const hostlist::HostEntry& row : *rows)
-      if (row.address == target) {
-        found = &row;
-        break;
-      }
-    if (!found) {
-      targets.error = target + " is not in the host file " + file;
-      targets.status = kExitUsage;
-      return targets;
-    }
-    const std::optional<platform::MacAddress> mac = discovery::ParseMacSpelling(found->mac);
-    if (!mac) {
-      targets.error = "the host file " + file + " holds no valid MAC for " + target;
-      targets.status = kExitRefused;
-      return targets;
-    }
-    targets.list.push_back({target, *mac, address});
-  }
-  return targets;
-}
-
-// The targets of a wait, each with the address it should answer at: its
-// host-file address, or --ip for the one target given by MAC. Empty with
-// `error` set when that does not work out.
-std::vector<WaitTarget> WaitTargets(const std::vector<Target>& targets, const std::optional<std::string>& ip,
-                                    std::string& error) {
-  std::optional<uint32_t> ipAddress;
-  if (ip) {
-    ipAddress = platform::ParseDottedQuad(*ip);
-    if (!ipAddress) {
-      error = "--ip wants an IPv4 address, not '" + *ip + "'";
-      return {};
-    }
-  }
-  const auto byMac = std::count_if(targets.begin(), targets.end(), [](const Target& t) { return !t.address; });
-  if (ip && byMac != 1) {
-    error = byMac == 0 ? "--ip is for a target given by MAC; one given by address answers there"
-                       : "--ip gives the address of one target given by MAC; name the others by their "
-                         "addresses in the host file";
-    return {};
-  }
-  std::vector<WaitTarget> waits;
-  for (const Target& target : targets) {
-    if (!target.address && !ipAddress) {
-      error = "wake --wait needs the address where " + target.given +
-              " answers: give it with --ip ADDRESS, or name the target by its address in the host file";
-      return {};
-    }
-    waits.push_back({target.given, target.mac, target.address ? *target.address : *ipAddress});
-  }
-  return waits;
-}
-
 platform::Status Send(const platform::MacAddress& mac, const Destination& destination) {
   const wake::WakePacket packet = wake::BuildWakePacket(mac);
   if (destination.asTheWindowSends) return platform::SendUdpBroadcast(packet, destination.port);
   return platform::SendUdpDatagram(packet, destination.to, destination.port,
                                    destination.via ? &*destination.via : nullptr);
+}
+
+// Why `targets` datagrams a round, `rounds` rounds `intervalMs` apart,
+// would send more in one second than one command may; nullopt when not.
+std::optional<std::string> Flood(size_t targets, long intervalMs, long rounds) {
+  const int64_t busiest = BusiestSecond(targets, intervalMs, rounds);
+  if (busiest <= kMostDatagramsPerSecond) return std::nullopt;
+  return std::to_string(targets) + (targets == 1 ? " target" : " distinct targets") + " every " +
+         std::to_string(intervalMs) + " ms would send more than " + std::to_string(kMostDatagramsPerSecond) +
+         " wake-ups in one second, the most one command sends: raise --interval, lower --count or name fewer";
 }
 
 }  // namespace
@@ -173,6 +93,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
   if (auto to = arguments.Value("to")) {
     const auto address = platform::ParseDottedQuad(*to);
     if (!address) return UsageError(out, "--to wants an IPv4 address, not '" + *to + "'", kWakeUsage);
+    if (auto refused = RefusedDestination(*address)) return UsageError(out, *refused, kWakeUsage);
     destination.to = *address;
     destination.asTheWindowSends = false;
   }
@@ -205,26 +126,32 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
   }
 
   if (wait) {
+    platform::AdapterList adapters;
+    if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
+      return SystemError(out, "cannot read the adapter list: " + read.ToString(), platform::IsAccessDenied(read));
     std::string error;
-    const std::vector<WaitTarget> waits = WaitTargets(targets.list, arguments.Value("ip"), error);
+    const std::vector<WaitTarget> waits = WaitTargets(targets.list, arguments.Value("ip"), adapters, error);
     if (waits.empty()) return UsageError(out, error, kWakeUsage);
     // Repeats that fast would flood the LAN for as long as the wait.
     if (interval < kLeastWaitIntervalMs)
       return UsageError(out, "with --wait, --interval wants " + std::to_string(kLeastWaitIntervalMs) +
                                  " ms at least, not " + std::to_string(interval), kWakeUsage);
+    const long rounds = arguments.Has("count") ? count : 0;
+    if (auto flood = Flood(waits.size(), interval, rounds)) return UsageError(out, *flood, kWakeUsage);
     const WaitPlan plan{.seconds = *wait,
                         .intervalMs = interval,
-                        .maxDatagrams = arguments.Has("count") ? count : 0,
+                        .maxDatagrams = rounds,
                         .json = arguments.Has("json"),
                         .verbose = arguments.Has("verbose")};
     return WakeAndWait(out, waits, plan, [&](const platform::MacAddress& mac) { return Send(mac, destination); },
                        context.interrupt);
   }
 
+  const std::vector<platform::MacAddress> macs = DistinctMacs(targets.list);
+  if (auto flood = Flood(macs.size(), interval, count)) return UsageError(out, *flood, kWakeUsage);
   for (long round = 0; round < count; ++round) {
     if (round > 0 && !SleepUnlessStopped(context.interrupt, interval)) return kExitInterrupted;
-    for (const Target& target : targets.list) {
-      const platform::MacAddress& mac = target.mac;
+    for (const platform::MacAddress& mac : macs) {
       const platform::Status sent = Send(mac, destination);
       if (!sent.ok())
         return SystemError(out, "wake-up for " + discovery::FormatMacText(mac) + " not sent: " + sent.ToString(),

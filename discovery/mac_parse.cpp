@@ -2,6 +2,7 @@
 
 #include "discovery/mac_parse.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,11 @@ std::optional<MacAddress> ParseMacSpelling(std::string_view text) {
     if (!digits.empty()) return MacFromPieces(CutPieces(digits));
   }
   return std::nullopt;
+}
+
+bool IsMachineMac(const MacAddress& mac) {
+  const bool zero = std::all_of(mac.begin(), mac.end(), [](uint8_t b) { return b == 0; });
+  return !zero && (mac[0] & 0x01) == 0;
 }
 
 }  // namespace discovery

@@ -39,4 +39,8 @@ std::array<std::string, 6> MacFieldTexts(std::string_view macText);
 // few is no address.
 std::optional<MacAddress> ParseMacSpelling(std::string_view text);
 
+// Whether one machine's card can have `mac`: not a group address (bit 0x01
+// of the first byte, which the broadcast address has too), not all zeros.
+bool IsMachineMac(const MacAddress& mac);
+
 }  // namespace discovery

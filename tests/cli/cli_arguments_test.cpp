@@ -4,10 +4,12 @@
 // nothing here touches a network; the adapter list is a made-up one.
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -40,14 +42,9 @@ class CliArgumentsTest : public ::testing::Test {
   void SetUp() override {
     m_dir = fs::temp_directory_path() / ("tolvane-cli-test-" + std::to_string(std::random_device{}()));
     fs::create_directories(m_dir);
-    std::ofstream file(HostFile(), std::ios::binary);
-    for (const auto& [address, mac] : {std::pair{"198.18.0.9", "02-00-C6-12-00-09"}, std::pair{"198.18.0.7", "not a MAC"},
-                                       std::pair{"198.18.0.5", "00-00-0C-12-34-56"},
-                                       std::pair{"198.18.0.4", "00-1E-FC-00-00-01"},
-                                       std::pair{"198.18.0.3", "70-B3-D5-A1-F2-34"}}) {
-      const hostlist::HostRecord record = hostlist::EncodeHostRecord(address, mac);
-      file.write(reinterpret_cast<const char*>(&record), sizeof record);
-    }
+    WriteHostFile(HostFile(), {{"198.18.0.9", "02-00-C6-12-00-09"}, {"198.18.0.7", "not a MAC"},
+                               {"198.18.0.5", "00-00-0C-12-34-56"}, {"198.18.0.4", "00-1E-FC-00-00-01"},
+                               {"198.18.0.3", "70-B3-D5-A1-F2-34"}});
     m_previous = discovery::SetAdapterSource([](platform::AdapterList& out) {
       platform::AdapterInfo adapter;
       adapter.name = "fake0";
@@ -70,6 +67,13 @@ class CliArgumentsTest : public ::testing::Test {
   }
 
   std::string HostFile() const { return (m_dir / "hosts.dat").string(); }
+  static void WriteHostFile(const std::string& path, const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::ofstream file(path, std::ios::binary);
+    for (const auto& [address, mac] : rows) {
+      const hostlist::HostRecord record = hostlist::EncodeHostRecord(address, mac);
+      file.write(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+  }
   std::string Missing() const { return (m_dir / "missing.dat").string(); }
 
   // The vendors of the registry's small copy in the unit tests' data, or
@@ -85,6 +89,26 @@ class CliArgumentsTest : public ::testing::Test {
       return platform::Status();
     };
     return cli::RunCli(args, {m_console, interrupt, "/opt/tolvane-cli", "", load, routes});
+  }
+
+  // Runs `args`: its status, the start of its first line on stderr ("": no
+  // stderr at all), and the usage after a usage error.
+  void ExpectEnd(const std::vector<std::string>& args, int status, const std::string& firstErrLine) {
+    m_console.out.clear();
+    m_console.err.clear();
+    std::string joined;
+    for (const std::string& arg : args) joined += " " + arg;
+    EXPECT_EQ(Run(args), status) << "tolvane-cli" << joined;
+    // The system's reason after the colon differs between systems.
+    EXPECT_EQ(m_console.FirstErrLine().substr(0, firstErrLine.size()), firstErrLine) << "tolvane-cli" << joined;
+    if (firstErrLine.empty()) {
+      EXPECT_EQ(m_console.err, "") << "tolvane-cli" << joined;
+    }
+    if (status == 3) {
+      // The line, and where to read more: not the whole usage.
+      const std::string command = args.empty() || args[0] == "help" || args[0] == "frobnicate" ? "" : args[0] + " ";
+      EXPECT_EQ(m_console.err.substr(m_console.err.find('\n') + 1), "see 'tolvane-cli " + command + "--help'\n") << joined;
+    }
   }
 
   StringConsole m_console;
@@ -158,21 +182,7 @@ TEST_F(CliArgumentsTest, StatusAndFirstMessageLine) {
       {{"wake", "--help"}, 0, ""},
   };
   for (const auto& c : cases) {
-    m_console.out.clear();
-    m_console.err.clear();
-    std::string joined;
-    for (const std::string& arg : c.args) joined += " " + arg;
-    EXPECT_EQ(Run(c.args), c.status) << "tolvane-cli" << joined;
-    // The system's reason after the colon differs between systems.
-    EXPECT_EQ(m_console.FirstErrLine().substr(0, c.firstErrLine.size()), c.firstErrLine) << "tolvane-cli" << joined;
-    if (c.firstErrLine.empty()) {
-      EXPECT_EQ(m_console.err, "") << "tolvane-cli" << joined;
-    }
-    if (c.status == 3) {
-      // The line, and where to read more: not the whole usage.
-      const std::string command = c.args.empty() || c.args[0] == "help" || c.args[0] == "frobnicate" ? "" : c.args[0] + " ";
-      EXPECT_EQ(m_console.err.substr(m_console.err.find('\n') + 1), "see 'tolvane-cli " + command + "--help'\n") << joined;
-    }
+    ExpectEnd(c.args, c.status, c.firstErrLine);
   }
   EXPECT_FALSE(fs::exists(missing)) << "reading a host file never creates one";
 }
@@ -204,6 +214,77 @@ TEST_F(CliArgumentsTest, AnInterruptedListingEndsWith130) {
   interrupt.request_stop();
   EXPECT_EQ(Run({"list", "--no-vendor", HostFile()}, interrupt.get_token()), 130);
   EXPECT_EQ(m_console.err, "tolvane-cli: interrupted\n");
+}
+
+// What no machine can be is refused before anything is sent: a group or
+// all-zero MAC, an address where no host answers ARP, a destination the
+// wake-up would not leave this host for, more than a second's cap of
+// datagrams. fake0 is 198.18.0.128/24 and 198.19.1.1/16.
+TEST_F(CliArgumentsTest, WakeRefusesWhatNoMachineIsBeforeSendingAnything) {
+  const std::string odd = (m_dir / "odd.dat").string();
+  WriteHostFile(odd, {{"198.18.0.1", "FF-FF-FF-FF-FF-FF"}, {"198.18.0.2", "00-00-00-00-00-00"},
+                      {"198.18.0.3", "01-00-5E-00-00-FB"}, {"127.0.0.1", "02-00-C6-12-00-09"},
+                      {"198.18.0.255", "02-00-C6-12-00-0A"}});
+  // 101 hosts at 10 datagrams a second each: over the cap of 1000.
+  const std::string many = (m_dir / "many.dat").string();
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::vector<std::string> hundredAndOne = {"wake", "--wait", "5", "--interval", "100", "--file", many};
+  for (int i = 1; i <= 101; ++i) {
+    char mac[18];
+    std::snprintf(mac, sizeof mac, "02-00-C6-12-01-%02X", i);
+    rows.emplace_back("198.18.1." + std::to_string(i), mac);
+    hundredAndOne.push_back(rows.back().first);
+  }
+  WriteHostFile(many, rows);
+
+  const std::string mac = "00:11:22:33:44:55";
+  const std::string noArp = ": no host answers ARP there";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string firstErrLine;
+  } cases[] = {
+      // MACs no card has, in every spelling, also after a good target.
+      {{"wake", "ff:ff:ff:ff:ff:ff"}, 3, "tolvane-cli: ff:ff:ff:ff:ff:ff is a group (multicast or broadcast) address, which no machine has"},
+      {{"wake", "00:00:00:00:00:00"}, 3, "tolvane-cli: 00:00:00:00:00:00 is the all-zero address, which no machine has"},
+      {{"wake", mac, "FFFF.FFFF.FFFF"}, 3, "tolvane-cli: FFFF.FFFF.FFFF is a group"},
+      {{"wake", "01-00-5e-00-00-fb"}, 3, "tolvane-cli: 01-00-5e-00-00-fb is a group"},
+      {{"wake", "--wait", "5", "--ip", "198.18.0.9", "000000000000"}, 3, "tolvane-cli: 000000000000 is the all-zero"},
+      // The same, kept in a host file: that record is refused.
+      {{"wake", "--file", odd, "198.18.0.1"}, 1,
+       "tolvane-cli: the host file " + odd + " holds FF-FF-FF-FF-FF-FF for 198.18.0.1, a group (multicast or broadcast) address, which no machine has"},
+      {{"wake", "--file", odd, "198.18.0.2"}, 1, "tolvane-cli: the host file " + odd + " holds 00-00-00-00-00-00 for 198.18.0.2, the all-zero"},
+      {{"wake", "--file", odd, "198.18.0.3"}, 1, "tolvane-cli: the host file " + odd + " holds 01-00-5E-00-00-FB for 198.18.0.3, a group"},
+      // Addresses where something other than the woken host would answer.
+      {{"wake", "--wait", "5", "--ip", "127.0.0.1", mac}, 3, "tolvane-cli: --ip 127.0.0.1 is a loopback address" + noArp},
+      {{"wake", "--wait", "5", "--ip", "127.255.0.9", mac}, 3, "tolvane-cli: --ip 127.255.0.9 is a loopback address" + noArp},
+      {{"wake", "--wait", "5", "--ip", "0.0.0.0", mac}, 3, "tolvane-cli: --ip 0.0.0.0 is in 0.0.0.0/8, which names this host, not another" + noArp},
+      {{"wake", "--wait", "5", "--ip", "224.0.0.1", mac}, 3, "tolvane-cli: --ip 224.0.0.1 is a multicast address" + noArp},
+      {{"wake", "--wait", "5", "--ip", "239.255.255.250", mac}, 3, "tolvane-cli: --ip 239.255.255.250 is a multicast address" + noArp},
+      {{"wake", "--wait", "5", "--ip", "255.255.255.255", mac}, 3, "tolvane-cli: --ip 255.255.255.255 is the limited broadcast" + noArp},
+      {{"wake", "--wait", "5", "--ip", "240.0.0.1", mac}, 3, "tolvane-cli: --ip 240.0.0.1 is a reserved address (240.0.0.0/4)" + noArp},
+      {{"wake", "--wait", "5", "--ip", "198.18.0.255", mac}, 3,
+       "tolvane-cli: --ip 198.18.0.255 is the broadcast address of the subnet 198.18.0.0/24 of adapter 'fake0'" + noArp},
+      {{"wake", "--wait", "5", "--ip", "198.18.0.0", mac}, 3,
+       "tolvane-cli: --ip 198.18.0.0 is the network address of the subnet 198.18.0.0/24 of adapter 'fake0'" + noArp},
+      {{"wake", "--wait", "5", "--ip", "198.19.255.255", mac}, 3,
+       "tolvane-cli: --ip 198.19.255.255 is the broadcast address of the subnet 198.19.0.0/16 of adapter 'fake0'" + noArp},
+      {{"wake", "--wait", "5", "--file", odd, "127.0.0.1"}, 3, "tolvane-cli: 127.0.0.1 is a loopback address" + noArp},
+      {{"wake", "--wait", "5", "--file", odd, "198.18.0.255"}, 3, "tolvane-cli: 198.18.0.255 is the broadcast address"},
+      // Destinations the wake-up would not leave this host for, or that a sleeping card filters out.
+      {{"wake", "--to", "0.0.0.0", mac}, 3, "tolvane-cli: --to 0.0.0.0 is in 0.0.0.0/8, which names this host: the wake-up would never leave it"},
+      {{"wake", "--to", "127.0.0.1", mac}, 3, "tolvane-cli: --to 127.0.0.1 is a loopback address: the wake-up would never leave this host"},
+      {{"wake", "--to", "127.1.2.3", "-I", "fake0", mac}, 3, "tolvane-cli: --to 127.1.2.3 is a loopback address"},
+      {{"wake", "--to", "224.0.0.1", mac}, 3, "tolvane-cli: --to 224.0.0.1 is a multicast address, which sleeping cards commonly filter out"},
+      {{"wake", "--to", "240.0.0.1", mac}, 3, "tolvane-cli: --to 240.0.0.1 is a reserved address (240.0.0.0/4)"},
+      // More than one command's cap of datagrams in one second.
+      {{"wake", "--count", "1000", "--interval", "0", mac, "00:11:22:33:44:56"}, 3,
+       "tolvane-cli: 2 distinct targets every 0 ms would send more than 1000 wake-ups in one second"},
+      {hundredAndOne, 3, "tolvane-cli: 101 distinct targets every 100 ms would send more than 1000 wake-ups in one second"},
+  };
+  for (const auto& c : cases) {
+    ExpectEnd(c.args, c.status, c.firstErrLine);
+  }
 }
 
 // Start-up opens the ARP engine, while it may, only for a command that asks ARP.

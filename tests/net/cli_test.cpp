@@ -86,6 +86,9 @@ TEST(CliWake, DatagramsCapturedAtAPeer) {
   platform::MacAddress hostMac{};
   for (size_t i = 0; i < 6; ++i) hostMac[i] = static_cast<uint8_t>(std::stoi(host.mac.substr(i * 3, 2), nullptr, 16));
 
+  std::vector<std::string> named200 = {"--file", hosts};
+  named200.insert(named200.end(), 200, host.address);
+
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -102,6 +105,17 @@ TEST(CliWake, DatagramsCapturedAtAPeer) {
        {0x00, 0x11, 0x22, 0x33, 0x44, 0x55}},
       {"from an adapter, to its subnet", {"-I", "lan0", "00-1A-2B-3C-4D-5E"}, 0, 1, "198.18.0.255", 5050, mac},
       {"repeated", {"--count", "3", "--interval", "20", "00:1a:2b:3c:4d:5e"}, 0, 3, "255.255.255.255", 5050, mac},
+      {"one address named 200 times: one datagram", named200, 0, 1, "255.255.255.255", 5050, hostMac},
+      {"a host by its address and by its MAC: one datagram", {"--file", hosts, host.address, host.mac}, 0, 1,
+       "255.255.255.255", 5050, hostMac},
+      {"one MAC in two spellings, repeated: one a round", {"--count", "2", "--interval", "20", "00:1A:2B:3C:4D:5E",
+       "001a.2b3c.4d5e"}, 0, 2, "255.255.255.255", 5050, mac},
+      {"the broadcast MAC: nothing", {"ff:ff:ff:ff:ff:ff"}, 3, 0, "", 0, mac},
+      {"the zero MAC after a good one: nothing", {"00:1A:2B:3C:4D:5E", "000000000000"}, 3, 0, "", 0, mac},
+      {"waiting where no link reaches: nothing", {"--wait", "2", "--ip", "198.19.5.5", "00:1A:2B:3C:4D:5E"}, 1, 0,
+       "", 0, mac},
+      {"waiting at the subnet's broadcast address: nothing",
+       {"--wait", "2", "--ip", "198.18.0.255", "00:1A:2B:3C:4D:5E"}, 3, 0, "", 0, mac},
       {"two targets, one bad: nothing at all", {"00:1A:2B:3C:4D:5E", "nonsense"}, 3, 0, "", 0, mac},
       {"an address not in the file: nothing", {"--file", hosts, "00:1A:2B:3C:4D:5E", "198.18.0.77"}, 3, 0, "", 0, mac},
   };
@@ -522,6 +536,35 @@ TEST(CliWakeWait, NoAnswerOrAnotherMacEndsWith4AndCtrlCWith130) {
   EXPECT_EQ(cli.Stop(SIGINT, std::chrono::seconds(5)), 130) << ReadFile(err);
   EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(2));
   EXPECT_EQ(lan.AwakeSleepers(), (std::vector<bool>{false, false}));
+}
+
+// A target named over and over is one target: the wait sends its
+// datagram once an interval, not once an interval per mention.
+TEST(CliWakeWait, ATargetNamedAgainCountsOnce) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(1).Subnet("198.18.0.0/24"));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  ScratchDir scratch;
+  // An address nobody answers at, so the datagram goes again all the wait.
+  const testlan::Host silent{.address = "198.18.0.77", .mac = "02:00:C6:12:00:77"};
+  WriteHostFile(scratch.File("hosts.dat"), {silent});
+  // Named by its address 200 times, and by its MAC at that address in two spellings.
+  std::string args = "wake --wait 2 --interval 100 --json --file " + scratch.File("hosts.dat") + " --ip " +
+                     silent.address + " 02-00-c6-12-00-77 " + silent.mac;
+  for (int i = 0; i < 200; ++i) args += " " + silent.address;
+  testlan::PeerCapture capture(lan, "udp port 5050");
+  ASSERT_TRUE(capture.Start()) << capture.error();
+  const Timed run = TimedCli(lan, scratch, args);
+  const std::vector<double> times = WakeUpTimes(capture.Stop(), silent.mac);
+  EXPECT_EQ(run.outputs.status, 4) << run.outputs.err;
+  const std::vector<std::string> objects = Lines(run.outputs.out);
+  ASSERT_EQ(objects.size(), 1u) << run.outputs.out;
+  EXPECT_EQ(JsonMember(objects[0], "result"), "silent") << objects[0];
+  EXPECT_EQ(JsonMember(objects[0], "datagrams"), std::to_string(times.size())) << objects[0];
+  std::printf("one address named 200 times, 2 s at 100 ms: %zu datagrams\n", times.size());
+  // The first, then one every 100 ms before the end: 20, a round more or less.
+  EXPECT_GE(times.size(), 19u);
+  EXPECT_LE(times.size(), 21u);
 }
 
 TEST(CliWakeWait, SeveralHostsAreWaitedForTogether) {

@@ -39,6 +39,25 @@ TEST(ParseMacSpelling, AnythingElseIsNoAddress) {
   }
 }
 
+// Only the first byte's group bit and the all-zero address rule a MAC out.
+TEST(IsMachineMac, NoGroupAndNoZeroAddress) {
+  const struct {
+    MacAddress mac;
+    bool machine;
+  } cases[] = {
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false},  // broadcast
+      {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, false},  // all zeros
+      {{0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB}, false},  // an IPv4 multicast group
+      {{0x33, 0x33, 0x00, 0x00, 0x00, 0x01}, false},  // an IPv6 multicast group
+      {{0x03, 0x00, 0x00, 0x00, 0x00, 0x00}, false},  // group and locally administered
+      {{0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, true},   // a zero first byte alone is fine
+      {{0x02, 0x00, 0xC6, 0x12, 0x00, 0x0A}, true},   // locally administered
+      {{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, true},   // all but the group bit
+      {{0x80, 0x00, 0x00, 0x00, 0x00, 0x00}, true},   // the bit read the other way round
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsMachineMac(c.mac), c.machine) << static_cast<int>(c.mac[0]);
+}
+
 TEST(MacFieldTexts, DashesRemovedThenCutByBytes) {
   using Texts = std::array<std::string, 6>;
   EXPECT_EQ(MacFieldTexts("00-1A-2B-3C-4D-5E"), (Texts{"00", "1A", "2B", "3C", "4D", "5E"}));

@@ -70,8 +70,13 @@ expect() {  # expect STATUS DESCRIPTION CMD...: runs CMD, fails the test on anot
   [ "$got" = "$want" ] || { echo "FAIL: $what: status $got, expected $want"; rc=1; }
 }
 expect 0 "wake by MAC" in_wine wine "$cli" wake 02:00:C6:12:00:01
-expect 0 "wake from the LAN adapter to port 9" in_wine wine "$cli" wake -I "$scanner" --port 9 02-00-C6-12-00-02
+# One MAC named three ways: one datagram.
+expect 0 "wake from the LAN adapter to port 9" in_wine wine "$cli" wake -I "$scanner" --port 9 02-00-C6-12-00-02 \
+  02:00:c6:12:00:02 0200.C612.0002
 expect 3 "wake of an unknown target" in_wine wine "$cli" wake 02:00:C6:12:00:03 no-such-host
+expect 3 "wake of the broadcast MAC" in_wine wine "$cli" wake ff:ff:ff:ff:ff:ff
+expect 3 "wake of the zero MAC" in_wine wine "$cli" wake 00:00:00:00:00:00
+expect 3 "wake to a loopback address" in_wine wine "$cli" wake --to 127.0.0.1 02:00:C6:12:00:01
 expect 0 "probe" in_wine wine "$cli" probe -I "$scanner" --save=hosts.dat >probe.txt 2>probe.err
 [ "$(grep -c $'\t02-00-C6-12-' probe.txt)" = 7 ] || { echo "FAIL: probe listed:"; cat probe.txt probe.err; rc=1; }
 grep -q "sweeping through the neighbour table" probe.err || { echo "FAIL: the fallback was not said"; rc=1; }
