@@ -15,6 +15,7 @@
 #include "cli/adapter_choice.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
+#include "cli/engine_notice.h"
 #include "cli/exit_status.h"
 #include "cli/host_rows.h"
 #include "cli/progress_line.h"
@@ -35,16 +36,6 @@ const std::vector<OptionSpec> kProbeOptions = {
     {"interface", 'I', OptionSpec::kRequired}, {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone},
     {"save", 0, OptionSpec::kOptional}, {"no-vendor", 0, OptionSpec::kNone},
 };
-
-const char* EngineName(platform::ArpEngine engine) {
-  switch (engine) {
-    case platform::ArpEngine::kRawSocket: return "raw ARP socket";
-    case platform::ArpEngine::kKernelNeighbour: return "kernel neighbour resolution";
-    case platform::ArpEngine::kResolveCalls: return "SendARP calls";
-    case platform::ArpEngine::kNeighbourTable: return "neighbour table";
-  }
-  return "?";
-}
 
 uint32_t MaskOfPrefix(unsigned prefix) { return prefix == 0 ? 0 : ~uint32_t{0} << (32 - prefix); }
 
@@ -144,13 +135,8 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   }
 
   const platform::ArpEngine engine = platform::CurrentArpEngine();
-  if (!platform::IsFastArpEngine(engine)) {
-    std::string line = "sweeping through the " + std::string(EngineName(engine)) + ", which is slower";
-    if (!context.arpFallbackReason.empty()) line += " (" + context.arpFallbackReason + ")";
-    const std::string advice = platform::FastArpEngineAdvice(context.programPath);
-    if (!advice.empty()) line += "; for the fast sweep: " + advice;
+  if (const std::string line = FallbackEngineLine(engine, "sweeping", "sweep", context); !line.empty())
     out.Message(line);
-  }
 
   const discovery::SweepRequest request{discovery::HostToNet(address), discovery::HostToNet(mask), {}};
   const int32_t count = std::max<int32_t>(discovery::RangeOf(request).count, 0);
@@ -198,7 +184,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   char summary[200];
   std::snprintf(summary, sizeof summary, "%d hosts found, %d addresses asked, %.2f s, %s", listener.Found(), count,
-                seconds, EngineName(engine));
+                seconds, ArpEngineName(engine));
   if (context.interrupt.stop_requested()) {
     out.Message(std::string("interrupted: ") + summary);
     return kExitInterrupted;
