@@ -50,6 +50,12 @@ int DiscardDatagrams::Send(uint32_t target) {
     m_next = (m_next + 1) % m_sockets.size();
     // An empty datagram: the kernel resolves the neighbour before sending it.
     for (int attempt = 0; attempt < 3; ++attempt) {
+      // An error that arrived since (IP_RECVERR also keeps the last one
+      // pending) would fail this send instead of being read with the rest:
+      // taken first, and taken by the failed send when it came in between.
+      int pending = 0;
+      socklen_t length = sizeof pending;
+      getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &length);
       if (sendto(fd, "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return 0;
       error = errno;
       if (!EarlierAnswer(error)) break;
