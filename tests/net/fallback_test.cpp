@@ -20,11 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include "discovery/probe_range.h"
+#include "discovery/probe_state.h"
+#include "discovery/probe_thread.h"
 #include "discovery/sweep_core.h"
 #include "platform/arp.h"
 #include "platform/ipv4_text.h"
 #include "support/expected_rows.h"
 #include "support/testlan.h"
+#include "tests/common/fake_lan.h"
 
 namespace {
 
@@ -118,6 +122,36 @@ TEST(KernelEngine, SweepsRightAfterASweepAreAsFastAsTheFirst) {
     // own re-confirmation 20 s or more.
     else EXPECT_LT(run.seconds, first + 6.0) << "waited for the kernel to re-confirm the known hosts";
   }
+}
+
+// The window's sweep (its thread adapter over the same engine), twice in a
+// row in this process with no raw socket open: the second as fast as the first.
+TEST(KernelEngine, TheWindowsSecondSweepIsAsFastAsItsFirst) {
+  TESTLAN_REQUIRE_ROOT();
+  testlan::TestLan lan(testlan::LanOptions().Hosts(10).Subnet("198.18.0.0/24"));
+  ASSERT_TRUE(lan.ok()) << lan.error();
+  testlan::ScannerNetns inside(lan);
+  platform::CloseArpSocket();
+  ASSERT_EQ(platform::CurrentArpEngine(), platform::ArpEngine::kKernelNeighbour);
+  discovery::g_dwProbeAddress.store(discovery::ParseInetAddr(lan.ScannerAddress()));
+  discovery::g_dwProbeMask.store(discovery::ParseInetAddr("255.255.255.0"));
+  double first = 0;
+  for (int sweep = 1; sweep <= 2; ++sweep) {
+    SCOPED_TRACE("sweep " + std::to_string(sweep));
+    discovery::g_nProbeIdle.store(0);
+    testing_support::RowRecorder rows;
+    std::stop_source never;
+    const auto start = std::chrono::steady_clock::now();
+    discovery::ProbeThreadProc(rows, never.get_token());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(rows.done, 1);
+    EXPECT_EQ(rows.rows.size(), lan.Hosts().size() + 1);
+    std::printf("window sweep %d: %.2f s\n", sweep, seconds);
+    if (sweep == 1) first = seconds;
+    // As above: the kernel's own re-confirmation takes 20 s or more.
+    else EXPECT_LT(seconds, first + 6.0) << "waited for the kernel to re-confirm the known hosts";
+  }
+  discovery::g_nProbeIdle.store(1);
 }
 
 // wake --wait without the capability on a host that is awake and that the
