@@ -15,6 +15,7 @@
 #include "cli/adapter_choice.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
+#include "cli/engine_notice.h"
 #include "cli/exit_status.h"
 #include "cli/host_rows.h"
 #include "cli/progress_line.h"
@@ -39,16 +40,6 @@ const std::vector<OptionSpec> kProbeOptions = {
 
 // A sweep this long is announced before it starts, on a terminal.
 constexpr int32_t kLongSweep = 1024;
-
-const char* EngineName(platform::ArpEngine engine) {
-  switch (engine) {
-    case platform::ArpEngine::kRawSocket: return "raw ARP socket";
-    case platform::ArpEngine::kKernelNeighbour: return "kernel neighbour resolution";
-    case platform::ArpEngine::kResolveCalls: return "SendARP calls";
-    case platform::ArpEngine::kNeighbourTable: return "neighbour table";
-  }
-  return "?";
-}
 
 uint32_t MaskOfPrefix(unsigned prefix) { return prefix == 0 ? 0 : ~uint32_t{0} << (32 - prefix); }
 
@@ -177,13 +168,9 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
                       kProbeUsage);
 
   const platform::ArpEngine engine = platform::CurrentArpEngine();
-  if (!platform::IsFastArpEngine(engine) && !quiet) {
-    std::string line = "sweeping through the " + std::string(EngineName(engine)) + ", which is slower";
-    if (!context.arpFallbackReason.empty()) line += " (" + context.arpFallbackReason + ")";
-    const std::string advice = platform::FastArpEngineAdvice(context.programPath);
-    if (!advice.empty()) line += "; for the fast sweep: " + advice;
-    out.Message(line);
-  }
+  if (!quiet)
+    if (const std::string line = FallbackEngineLine(engine, "sweeping", "sweep", context); !line.empty())
+      out.Message(line);
   if (!quiet && out.ErrIsTerminal() && count >= kLongSweep)
     out.Message("sweeping " + Counted(count, "address", "addresses") + " of " + where);
 
@@ -238,7 +225,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   char tail[64];
   std::snprintf(tail, sizeof tail, ", %.2f s, ", seconds);
   const std::string summary =
-      Counted(listener.Found(), "host", "hosts") + " found, " + asked + " asked in " + where + tail + EngineName(engine);
+      Counted(listener.Found(), "host", "hosts") + " found, " + asked + " asked in " + where + tail + ArpEngineName(engine);
   const std::string file = saveTo && !saveTo->empty() ? *saveTo : hostlist::kHostFileName;
   const std::string notSaved = "the host file " + file + " was not written";
   if (context.interrupt.stop_requested() || end == discovery::SweepEnd::kStopped) {

@@ -144,7 +144,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
                         .json = arguments.Has("json"),
                         .verbose = arguments.Has("verbose")};
     return WakeAndWait(out, waits, plan, [&](const platform::MacAddress& mac) { return Send(mac, destination); },
-                       context.interrupt);
+                       context);
   }
 
   const std::vector<platform::MacAddress> macs = DistinctMacs(targets.list);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "cli/engine_notice.h"
 #include "cli/exit_status.h"
 #include "cli/formats.h"
 #include "cli/progress_line.h"
@@ -178,9 +179,11 @@ void Report(Output& out, const WaitTarget& target, const TargetState& state, con
 }  // namespace
 
 int WakeAndWait(Output& out, const std::vector<WaitTarget>& targets, const WaitPlan& plan, const SendWakeUp& send,
-                std::stop_token interrupt) {
+                const CliContext& context) {
+  const std::stop_token interrupt = context.interrupt;
   // Every address is checked before anything is sent.
-  const std::unique_ptr<platform::ArpIo> io = platform::CreateArpIo();
+  const platform::ArpEngine engine = platform::CurrentArpEngine();
+  const std::unique_ptr<platform::ArpIo> io = platform::CreateArpIo(engine);
   const auto own = io->OwnAddresses();
   std::vector<uint32_t> addresses;
   for (const WaitTarget& target : targets) {
@@ -193,6 +196,9 @@ int WakeAndWait(Output& out, const std::vector<WaitTarget>& targets, const WaitP
     if (std::find(addresses.begin(), addresses.end(), target.address) == addresses.end())
       addresses.push_back(target.address);
   }
+
+  if (const std::string line = FallbackEngineLine(engine, "asking ARP", "wait", context); !line.empty())
+    out.Message(line);
 
   std::vector<TargetState> states(targets.size());
   const Clock::time_point started = Clock::now();

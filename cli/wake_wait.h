@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
 #include "cli/console_out.h"
 #include "platform/mac_address.h"
 #include "platform/status.h"
@@ -35,9 +36,10 @@ struct WaitPlan {
 using SendWakeUp = std::function<platform::Status(const platform::MacAddress& mac)>;
 
 // Sends and waits; returns the exit status: 0 when every target answered
-// with its MAC, 4 when one did not in time, 130 after `interrupt`, or the
-// status of a send or of an address no link reaches (nothing sent then).
+// with its MAC, 4 when one did not in time, 130 after the context's
+// interrupt, or the status of a send or of an address no link reaches
+// (nothing sent then). On the fallback engine it says so once, first.
 int WakeAndWait(Output& out, const std::vector<WaitTarget>& targets, const WaitPlan& plan, const SendWakeUp& send,
-                std::stop_token interrupt);
+                const CliContext& context);
 
 }  // namespace cli

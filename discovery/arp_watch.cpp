@@ -15,9 +15,8 @@ using platform::ArpReport;
 constexpr int64_t kStopCheckNs = 20'000'000;
 // A request that did not leave (full queue, link down) is tried again after this.
 constexpr int64_t kDeferNs = 25'000'000;
-// An address that cannot be asked, or that answered with the wrong MAC, is
-// asked again after this: often enough to notice a change, seldom enough
-// to stay quiet.
+// An address that cannot be asked is tried again after this: often enough
+// to notice a route coming up, seldom enough to stay quiet.
 constexpr int64_t kAskAgainNs = 1'000'000'000;
 
 struct Watched {
@@ -109,12 +108,10 @@ void Watch::Handle(const ArpReport& report, int64_t now) {
       }
       return;
     }
-    if (m_listener.OnAnswer(report.address, report.mac)) {
-      watched.settled = true;
-    } else {
-      watched.inRound = false;
-      watched.nextRound = now + kAskAgainNs;
-    }
+    // An unwanted answer leaves the round as it was: anyone may answer for
+    // the address, as often as it likes, and must never delay asking the
+    // host we wait for.
+    if (m_listener.OnAnswer(report.address, report.mac)) watched.settled = true;
     return;
   }
 }

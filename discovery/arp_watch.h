@@ -18,7 +18,8 @@ class WatchListener {
  public:
   virtual ~WatchListener() = default;
   // `address` (host order) answered with `mac`; true when it needs asking
-  // no more. An unwanted answer (another MAC) is asked again a second later.
+  // no more. An unwanted answer (another MAC) changes nothing: the address
+  // is asked on the engine's schedule whatever else answers for it.
   virtual bool OnAnswer(uint32_t address, const platform::MacAddress& mac) = 0;
 };
 

@@ -5,20 +5,22 @@
 // up; the sweep asks once and then looks at the table every 2 s, in case an
 // event was lost, until the kernel must have decided.
 //
-// Only a confirmation that came after our own request counts. An entry set
-// by hand (permanent, or no-ARP) is never asked of the wire, so it proves
-// nothing, and its address is not listed: nothing of ours can make the
-// kernel ask for it. An entry the table held before (confirmed by earlier
-// traffic, or stale) proves nothing about now: the datagram keeps it in use,
-// so the kernel probes it again once its confirmation ages out, and the
-// target waits for that verdict. Without the privilege to send ARP
-// ourselves nothing quicker can make the kernel ask.
+// Only an answer to our own request counts. An entry set by hand
+// (permanent, or no-ARP) is never asked of the wire, so it proves nothing,
+// and its address is not listed: nothing of ours can make the kernel ask
+// for it. An entry the table held before (confirmed by earlier traffic, or
+// stale) proves nothing about now, and the kernel asks the wire about it
+// only once its confirmation ages out (up to about 50 s): so the datagram
+// itself is the question there. It goes to the MAC the entry holds, and a
+// host that has nothing on the discard port says so with an ICMP error
+// (platform/linux/discard_datagrams.h): that host answered, with that MAC,
+// now. A host that answers no such datagram (a firewall that drops it) is
+// confirmed only when the kernel asks it again, as before.
 //
-// Width: each unresolved neighbour holds its datagram, charged to the sending
-// socket's send buffer (about 256 fit in the usual 208 KiB), so the datagrams
-// are spread over several sockets to keep up to 1,000 targets unresolved,
-// within the room the table's hard limit (gc_thresh3), shared by all
-// namespaces, leaves beside everyone else's entries.
+// Room: every address set off holds an entry of the machine-wide table
+// until the kernel removes it; the sweep keeps within its share
+// (platform/linux/neighbour_room.h) and, where the system lets it, removes
+// its own failed and unfinished entries itself, at once and at the end.
 
 #include <arpa/inet.h>
 #include <linux/netlink.h>
@@ -32,11 +34,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/linux/arp_linux.h"
+#include "platform/linux/discard_datagrams.h"
+#include "platform/linux/neighbour_room.h"
 #include "platform/linux/neighbour_confirmation.h"
 #include "platform/linux/netlink.h"
 #include "platform/posix/owned_fd.h"
@@ -44,14 +49,9 @@
 namespace platform::linux_arp {
 namespace {
 
-constexpr uint16_t kDiscardPort = 9;
-constexpr int kSockets = 4;
-constexpr uint32_t kMostUnresolved = 1000;
-constexpr uint32_t kFewestUnresolved = 64;
-// Left free in the table for everyone else's new entries: past the hard
-// limit the kernel can make none, and every program on the machine (and in
-// every namespace) loses its new neighbours until ours settle.
-constexpr uint32_t kTableReserve = 64;
+// How often the table's size is read again, to follow what others hold
+// and what the kernel removed.
+constexpr int64_t kRecountEveryNs = 250'000'000;
 // The first look comes just after a new resolution's default verdict
 // (3 probes, 1 s apart); later ones every 2 s, up to a bound far past any
 // verdict, as a safety net behind our own per-target deadline.
@@ -61,27 +61,14 @@ constexpr int64_t kLastLookNs = 120'000'000'000;
 // Time for the verdict's event to arrive after the kernel's last probe.
 constexpr int64_t kVerdictMarginNs = 300'000'000;
 
-// As many unresolved at once as the table has room for beside what others
-// hold now. Failed entries of this namespace do not count: the kernel drops
-// them first when it needs room.
-uint32_t UnresolvedRoom(const linux_net::NeighbourTable& table) {
-  uint32_t failedHere = 0;
-  linux_net::DumpNeighbours([&](const linux_net::Neighbour& entry) {
-    if (entry.state == linux_net::NeighbourState::kFailed) ++failedHere;
-  });
-  const uint32_t held = table.entries > failedHere ? table.entries - failedHere : 0;
-  const uint32_t room = table.hardLimit > held + kTableReserve ? table.hardLimit - held - kTableReserve : 0;
-  return std::clamp(room, kFewestUnresolved, kMostUnresolved);
-}
-
-ArpSchedule MakeSchedule(const linux_net::NeighbourTable& table) {
+ArpSchedule MakeSchedule(const NeighbourRoom& room) {
   ArpSchedule schedule{
       .retries = {},
       .lossRetries = {},
       .giveUp = kLastLookNs + kLookEveryNs,
       .ratePerSecond = 2000,
       .burst = 8,
-      .maxPending = UnresolvedRoom(table),
+      .maxPending = room.Room(),
       .window = 4096,
   };
   for (int64_t look = kFirstLookNs; look <= kLastLookNs; look += kLookEveryNs) schedule.retries.push_back(look);
@@ -108,7 +95,8 @@ int64_t VerdictWithin(const linux_net::Neighbour& entry, const linux_net::Neighb
 
 class NeighbourArpIo final : public LinkArpIo {
  public:
-  NeighbourArpIo();
+  explicit NeighbourArpIo(const linux_net::NeighbourTable& table);
+  ~NeighbourArpIo() override;
 
   const ArpSchedule& Schedule() const override { return m_schedule; }
   Sent Send(uint32_t target) override;
@@ -118,29 +106,37 @@ class NeighbourArpIo final : public LinkArpIo {
   struct Asked {
     int64_t at = 0;        // when our first request left
     int64_t decideBy = 0;  // the kernel has decided by then
+    int ifindex = 0;
+    // The MAC our last datagram went to, when the entry was valid as it left.
+    std::optional<MacAddress> sentVia;
   };
 
   Sent SendDatagram(uint32_t target);
   // A later look at a target we asked: settles it, or sends again.
-  Sent Look(uint32_t target, const Asked& asked, const linux_net::Neighbour& entry, int64_t now);
+  Sent Look(uint32_t target, Asked& asked, const linux_net::Neighbour& entry, int64_t now);
   const linux_net::NeighbourTimings& TimingsOf(int ifindex);
   void ReadEvents(std::vector<ArpReport>& reports);
+  void ReadAnswers(std::vector<ArpReport>& reports);
+  void Recount(int64_t now);
+  // Removes an entry of ours that nobody needs, where the system lets us.
+  void Forget(uint32_t address, int ifindex);
 
   ArpSchedule m_schedule;
   linux_net::NetlinkQuery m_query;  // neighbour table look-ups
   posix::OwnedFd m_events;
-  std::vector<posix::OwnedFd> m_sockets;
-  size_t m_nextSocket = 0;
+  DiscardDatagrams m_datagrams;
+  NeighbourRoom m_room;
+  int64_t m_recountAt = 0;
+  bool m_mayForget = true;  // until the system refuses
   std::unordered_map<int, linux_net::NeighbourTimings> m_timings;  // by link
   std::unordered_map<uint32_t, Asked> m_asked;  // set off by us, outcome not yet reported
   std::vector<ArpReport> m_ready;               // settled by a look at the table
 };
 
-NeighbourArpIo::NeighbourArpIo() {
-  linux_net::NeighbourTable table;
-  linux_net::ReadNeighbourTable(0, table);  // unread, the kernel's defaults hold
-  m_schedule = MakeSchedule(table);
-
+NeighbourArpIo::NeighbourArpIo(const linux_net::NeighbourTable& table)
+    : m_schedule(), m_room(table.hardLimit, table.entries) {
+  m_schedule = MakeSchedule(m_room);
+  m_recountAt = MonotonicNs();
   m_events = posix::OwnedFd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE));
   if (m_events.valid()) {
     sockaddr_nl local{};
@@ -152,15 +148,37 @@ NeighbourArpIo::NeighbourArpIo() {
     // looks at the table still find every answer, only later.
     if (bind(m_events.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) m_events.Close();
   }
-  // Without these sockets nothing can set off a resolution: every target is
-  // silent at once rather than after the give-up.
-  for (int i = 0; i < kSockets; ++i) {
-    posix::OwnedFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd.valid()) break;
-    int bytes = 1 << 20;  // the system caps it (net.core.wmem_max)
-    setsockopt(fd.get(), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
-    m_sockets.push_back(std::move(fd));
+}
+
+NeighbourArpIo::~NeighbourArpIo() {
+  // Whatever of ours is still unresolved or failed (a sweep stopped early,
+  // or failures the system would not let us remove at once): nobody needs
+  // it, and it fills the table everyone shares.
+  const std::vector<uint32_t> own(m_room.Own().begin(), m_room.Own().end());
+  for (uint32_t address : own) {
+    if (!m_mayForget) return;
+    int ifindex = 0;
+    uint32_t source = 0;
+    if (!m_links.Route(address, ifindex, source)) continue;
+    const linux_net::NeighbourState state = m_query.AskNeighbour(address, ifindex).state;
+    if (state == linux_net::NeighbourState::kResolving || state == linux_net::NeighbourState::kFailed)
+      Forget(address, ifindex);
   }
+}
+
+void NeighbourArpIo::Forget(uint32_t address, int ifindex) {
+  if (!m_mayForget) return;
+  const Status removed = m_query.DeleteNeighbour(address, ifindex);
+  // Without CAP_NET_ADMIN: the kernel removes them in its own time.
+  if (IsAccessDenied(removed)) m_mayForget = false;
+  if (removed.ok()) m_room.Removed(address);
+}
+
+void NeighbourArpIo::Recount(int64_t now) {
+  if (now < m_recountAt + kRecountEveryNs) return;
+  m_recountAt = now;
+  linux_net::NeighbourTable table;
+  if (linux_net::ReadNeighbourTable(0, table).ok()) m_room.Recount(table.entries);
 }
 
 const linux_net::NeighbourTimings& NeighbourArpIo::TimingsOf(int ifindex) {
@@ -172,20 +190,8 @@ const linux_net::NeighbourTimings& NeighbourArpIo::TimingsOf(int ifindex) {
 }
 
 ArpIo::Sent NeighbourArpIo::SendDatagram(uint32_t target) {
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(kDiscardPort);
-  to.sin_addr.s_addr = htonl(target);
-  int error = 0;
-  // A full send buffer only means that socket's share is unresolved: try the next.
-  for (size_t tried = 0; tried < m_sockets.size(); ++tried) {
-    const int fd = m_sockets[m_nextSocket].get();
-    m_nextSocket = (m_nextSocket + 1) % m_sockets.size();
-    // An empty datagram: the kernel resolves the neighbour before sending it.
-    if (sendto(fd, "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return Sent::kSent;
-    error = errno;
-    if (error != EAGAIN && error != ENOBUFS) break;
-  }
+  const int error = m_datagrams.Send(target);
+  if (error == 0) return Sent::kSent;
   // EINVAL: no neighbour entry could be made, the table is full. Ours
   // settle within seconds and make room; with none of ours in it, it is no
   // passing state.
@@ -196,7 +202,7 @@ ArpIo::Sent NeighbourArpIo::SendDatagram(uint32_t target) {
 ArpIo::Sent NeighbourArpIo::Send(uint32_t target) {
   int ifindex = 0;
   uint32_t source = 0;
-  if (m_sockets.empty() || !m_links.Route(target, ifindex, source)) return Sent::kFailed;
+  if (!m_datagrams.ok() || !m_links.Route(target, ifindex, source)) return Sent::kFailed;
   // Without carrier the kernel's probes go nowhere, and it would call the target failed.
   if (!m_links.Carries(ifindex)) return Sent::kLinkDown;
   const int64_t now = MonotonicNs();
@@ -204,12 +210,22 @@ ArpIo::Sent NeighbourArpIo::Send(uint32_t target) {
   if (auto asked = m_asked.find(target); asked != m_asked.end()) return Look(target, asked->second, entry, now);
   // No datagram can make the kernel ask the wire about it.
   if (SetByHand(entry)) return Sent::kFailed;
+  const bool valid = entry.state == linux_net::NeighbourState::kValid;
+  // A new entry, or a failed one asked afresh: ours until the kernel removes it.
+  const bool makesEntry = entry.state == linux_net::NeighbourState::kUnknown ||
+                          entry.state == linux_net::NeighbourState::kFailed;
+  if (makesEntry && !m_room.MayAdd()) return Sent::kLater;
   const Sent sent = SendDatagram(target);
-  if (sent == Sent::kSent) m_asked.emplace(target, Asked{now, now + VerdictWithin(entry, TimingsOf(ifindex))});
+  if (sent != Sent::kSent) return sent;
+  if (makesEntry) m_room.Added(target);
+  m_asked.emplace(target, Asked{.at = now,
+                                .decideBy = now + VerdictWithin(entry, TimingsOf(ifindex)),
+                                .ifindex = ifindex,
+                                .sentVia = valid ? std::optional(entry.mac) : std::nullopt});
   return sent;
 }
 
-ArpIo::Sent NeighbourArpIo::Look(uint32_t target, const Asked& asked, const linux_net::Neighbour& entry,
+ArpIo::Sent NeighbourArpIo::Look(uint32_t target, Asked& asked, const linux_net::Neighbour& entry,
                                  int64_t now) {
   if (ConfirmedSince(entry, asked.at, now)) {
     m_ready.push_back({target, true, entry.mac});
@@ -218,13 +234,15 @@ ArpIo::Sent NeighbourArpIo::Look(uint32_t target, const Asked& asked, const linu
   } else if (entry.state == linux_net::NeighbourState::kResolving && now < asked.decideBy) {
     return Sent::kSent;
   } else if (entry.state == linux_net::NeighbourState::kValid && now < asked.decideBy) {
-    // Known from before: in use again, so the kernel probes it once its
-    // confirmation ages out (and a stale one at once).
-    SendDatagram(target);
+    // Known from before: asked again through its MAC, and in use again, so
+    // the kernel probes it once its confirmation ages out.
+    if (SendDatagram(target) == Sent::kSent) asked.sentVia = entry.mac;
     return Sent::kSent;
   } else {
     // Failed, gone, or no verdict in the kernel's own time.
     m_ready.push_back({target, false, {}});
+    if (entry.state == linux_net::NeighbourState::kFailed && m_room.Own().count(target) != 0)
+      Forget(target, asked.ifindex);
   }
   m_asked.erase(target);
   return Sent::kSent;
@@ -242,6 +260,10 @@ void NeighbourArpIo::ReadEvents(std::vector<ArpReport>& reports) {
     for (auto* msg = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(msg, length);
          msg = NLMSG_NEXT(msg, length)) {
       const linux_net::Neighbour entry = linux_net::ParseNeighbour(msg);
+      if (msg->nlmsg_type == RTM_DELNEIGH) {
+        m_room.Removed(entry.address);
+        continue;
+      }
       // Only outcomes of resolutions we set off; a failure left over from
       // before the sweep must not silence a target.
       auto asked = m_asked.find(entry.address);
@@ -249,8 +271,27 @@ void NeighbourArpIo::ReadEvents(std::vector<ArpReport>& reports) {
       const bool answered = ConfirmedSince(entry, asked->second.at, now);
       if (!answered && entry.state != linux_net::NeighbourState::kFailed) continue;
       reports.push_back({entry.address, answered, entry.mac});
+      const int ifindex = asked->second.ifindex;
       m_asked.erase(asked);
+      if (!answered && m_room.Own().count(entry.address) != 0) Forget(entry.address, ifindex);
     }
+  }
+}
+
+void NeighbourArpIo::ReadAnswers(std::vector<ArpReport>& reports) {
+  std::vector<uint32_t> answered;
+  m_datagrams.ReadAnswers(answered);
+  for (uint32_t target : answered) {
+    auto asked = m_asked.find(target);
+    // A datagram the kernel held until it resolved the target: its own
+    // event says who answered.
+    if (asked == m_asked.end() || !asked->second.sentVia) continue;
+    const linux_net::Neighbour entry = m_query.AskNeighbour(target, asked->second.ifindex);
+    // The entry changed since the datagram left: which host it reached is unknown.
+    if (entry.state != linux_net::NeighbourState::kValid || entry.permanent || entry.mac != *asked->second.sentVia)
+      continue;
+    reports.push_back({target, true, entry.mac});
+    m_asked.erase(asked);
   }
 }
 
@@ -258,16 +299,27 @@ void NeighbourArpIo::Collect(int64_t deadline, std::vector<ArpReport>& reports) 
   reports.insert(reports.end(), m_ready.begin(), m_ready.end());
   m_ready.clear();
   ReadEvents(reports);
+  ReadAnswers(reports);
+  Recount(MonotonicNs());
   if (!reports.empty()) return;
   int64_t waitNs = std::max<int64_t>(0, deadline - MonotonicNs());
   if (waitNs == 0) return;
   timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000), static_cast<long>(waitNs % 1'000'000'000)};
-  pollfd pfd{m_events.get(), POLLIN, 0};
-  if (ppoll(&pfd, m_events.valid() ? 1 : 0, &timeout, nullptr) > 0) ReadEvents(reports);
+  std::vector<pollfd> fds;
+  if (m_events.valid()) fds.push_back({m_events.get(), POLLIN, 0});
+  m_datagrams.AddTo(fds);
+  if (ppoll(fds.data(), fds.size(), &timeout, nullptr) > 0) {
+    ReadEvents(reports);
+    ReadAnswers(reports);
+  }
 }
 
 }  // namespace
 
-std::unique_ptr<ArpIo> CreateNeighbourIo() { return std::make_unique<NeighbourArpIo>(); }
+std::unique_ptr<ArpIo> CreateNeighbourIo() {
+  linux_net::NeighbourTable table;
+  linux_net::ReadNeighbourTable(0, table);  // unread, the kernel's defaults hold
+  return std::make_unique<NeighbourArpIo>(table);
+}
 
 }  // namespace platform::linux_arp

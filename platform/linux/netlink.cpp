@@ -36,14 +36,14 @@ const nlmsghdr* NetlinkQuery::Ask(uint16_t type, const void* body, size_t bodySi
 }
 
 const nlmsghdr* NetlinkQuery::Exchange(uint16_t type, const void* body, size_t bodySize, uint16_t attrType,
-                                       const uint32_t* value) {
+                                       const uint32_t* value, uint16_t flags) {
   if (!m_fd.valid() || bodySize > kMaxBody) return nullptr;
   // Header, body and attribute, each at netlink alignment.
   alignas(nlmsghdr) char request[NLMSG_SPACE(kMaxBody) + RTA_SPACE(sizeof(uint32_t))] = {};
   auto* header = reinterpret_cast<nlmsghdr*>(request);
   header->nlmsg_len = NLMSG_LENGTH(NLMSG_ALIGN(bodySize));
   header->nlmsg_type = type;
-  header->nlmsg_flags = NLM_F_REQUEST;
+  header->nlmsg_flags = static_cast<uint16_t>(NLM_F_REQUEST | flags);
   header->nlmsg_seq = ++m_seq;
   std::memcpy(NLMSG_DATA(header), body, bodySize);
   if (value != nullptr) {
@@ -73,6 +73,20 @@ Neighbour NetlinkQuery::AskNeighbour(uint32_t address, int ifindex) {
   const nlmsghdr* msg = Ask(RTM_GETNEIGH, &request, sizeof request, NDA_DST, address);
   if (msg == nullptr || msg->nlmsg_type != RTM_NEWNEIGH) return {};  // no entry
   return ParseNeighbour(msg);
+}
+
+Status NetlinkQuery::DeleteNeighbour(uint32_t address, int ifindex) {
+  ndmsg request{};
+  request.ndm_family = AF_INET;
+  request.ndm_ifindex = ifindex;
+  const uint32_t value = htonl(address);
+  // Acknowledged, so success is a reply too and never waits for the timeout.
+  const nlmsghdr* msg = Exchange(RTM_DELNEIGH, &request, sizeof request, NDA_DST, &value, NLM_F_ACK);
+  if (msg == nullptr) return Status::Failure("RTM_DELNEIGH", "no reply");
+  if (msg->nlmsg_type != NLMSG_ERROR || msg->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr)))
+    return Status::Failure("RTM_DELNEIGH", "unexpected reply");
+  const int error = -static_cast<const nlmsgerr*>(NLMSG_DATA(msg))->error;
+  return error == 0 ? Status() : Status::FromErrno("RTM_DELNEIGH", error);
 }
 
 std::optional<unsigned> NetlinkQuery::AskLinkFlags(int ifindex) {

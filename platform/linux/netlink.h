@@ -79,6 +79,9 @@ class NetlinkQuery {
   // The neighbour table's entry for `address` (host order) on link `ifindex`;
   // kUnknown when there is none.
   Neighbour AskNeighbour(uint32_t address, int ifindex);
+  // Removes the neighbour table's entry for `address` (host order) on link
+  // `ifindex`. Needs CAP_NET_ADMIN: the system refuses anyone else.
+  Status DeleteNeighbour(uint32_t address, int ifindex);
   // Link `ifindex`'s IFF_* flags as the kernel reports them now (IFF_RUNNING
   // follows the operational state: clear without carrier); nullopt when it
   // does not answer.
@@ -86,7 +89,7 @@ class NetlinkQuery {
 
  private:
   const nlmsghdr* Exchange(uint16_t type, const void* body, size_t bodySize, uint16_t attrType,
-                           const uint32_t* value);
+                           const uint32_t* value, uint16_t flags = 0);
 
   posix::OwnedFd m_fd;
   uint32_t m_seq = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <queue>
 #include <set>
 #include <string>
@@ -74,6 +75,14 @@ class FakeLan final : public ArpIo {
   int64_t deafAfterUpFor = 0;
   // Answers that arrive whether asked or not: (time, address).
   std::vector<std::pair<int64_t, uint32_t>> unsolicited;
+  // A liar: answers for `address` with its own `mac` every `every` from the
+  // start, asked or not.
+  struct Liar {
+    uint32_t address = 0;
+    MacAddress mac{};
+    int64_t every = 0;
+  };
+  std::optional<Liar> liar;
   bool logRequests = true;
   std::map<uint32_t, std::vector<int64_t>> requests;  // address -> times asked
   long requestCount = 0;
@@ -107,13 +116,16 @@ class FakeLan final : public ArpIo {
   void Collect(int64_t deadline, std::vector<ArpReport>& reports) override {
     for (auto& [at, address] : unsolicited) m_inFlight.push({at, address});
     unsolicited.clear();
-    if (m_inFlight.empty() || m_inFlight.top().first > m_now)
-      m_now = std::max(m_now, m_inFlight.empty() ? deadline : std::min(deadline, m_inFlight.top().first));
+    const int64_t nextLie = liar ? m_nextLie : deadline;
+    if ((m_inFlight.empty() || m_inFlight.top().first > m_now) && nextLie > m_now)
+      m_now = std::max(m_now, std::min({deadline, nextLie,
+                                        m_inFlight.empty() ? deadline : m_inFlight.top().first}));
     while (!m_inFlight.empty() && m_inFlight.top().first <= m_now) {
       const auto [at, address] = m_inFlight.top();
       m_inFlight.pop();
       if (!Down(at) && !Deaf(at)) reports.push_back({address, true, MacOf(address)});
     }
+    for (; liar && m_nextLie <= m_now; m_nextLie += liar->every) reports.push_back({liar->address, true, liar->mac});
   }
   int64_t Now() override { return m_now; }
   // Virtual time starts here.
@@ -131,6 +143,7 @@ class FakeLan final : public ArpIo {
   using Arrival = std::pair<int64_t, uint32_t>;
   ArpSchedule m_schedule;
   int64_t m_now = kStart;
+  int64_t m_nextLie = kStart;
   std::priority_queue<Arrival, std::vector<Arrival>, std::greater<>> m_inFlight;
 };
 

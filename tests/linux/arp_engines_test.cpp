@@ -1,7 +1,7 @@
 // What the two Linux ARP engines decide from data alone: the raw engine's
 // own schedule run against the simulated LAN (the network tests meet loss
-// only by chance), and the kernel engine's rule that only a confirmation
-// after our request counts.
+// only by chance), the kernel engine's rule that only a confirmation
+// after our request counts, and its share of the neighbour table.
 
 #include <cstdint>
 #include <set>
@@ -11,6 +11,7 @@
 #include "discovery/sweep_core.h"
 #include "platform/linux/arp_linux.h"
 #include "platform/linux/neighbour_confirmation.h"
+#include "platform/linux/neighbour_room.h"
 #include "tests/common/fake_lan.h"
 
 namespace {
@@ -87,6 +88,37 @@ TEST(NeighbourConfirmation, OnlyAConfirmationAfterOurRequestCounts) {
     entry.permanent = c.permanent;
     EXPECT_EQ(platform::linux_arp::ConfirmedSince(entry, 100 * kS, 103 * kS), c.counts);
   }
+}
+
+TEST(NeighbourRoom, OursAndOthersTogetherStayWithinThreeQuartersOfTheHardLimit) {
+  using platform::linux_arp::NeighbourRoom;
+  const struct {
+    const char* name;
+    uint32_t hardLimit, heldAtStart, ours, heldNow;
+    uint32_t room;
+  } cases[] = {
+      // 3/4 of 1,024 is 768, less the slack of 8 for others' new entries.
+      {"an empty table", 1024, 0, 0, 0, 760},
+      {"others hold 200", 1024, 200, 0, 200, 560},
+      {"ours are not counted twice", 1024, 200, 300, 500, 560},
+      {"others let go of theirs", 1024, 200, 300, 300, 760},
+      {"a larger table", 4096, 0, 0, 0, 3064},
+      {"others hold it all: a few of ours still", 1024, 1000, 0, 1000, NeighbourRoom::kFloor},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NeighbourRoom room(c.hardLimit, c.heldAtStart);
+    for (uint32_t i = 0; i < c.ours; ++i) room.Added(kFirst + i);
+    room.Recount(c.heldNow);
+    EXPECT_EQ(room.Room(), c.room);
+    EXPECT_EQ(room.MayAdd(), c.ours < c.room);
+  }
+  // Full, until the kernel removes one of ours.
+  NeighbourRoom room(1024, 0);
+  for (uint32_t i = 0; i < 760; ++i) room.Added(kFirst + i);
+  EXPECT_FALSE(room.MayAdd());
+  room.Removed(kFirst + 5);
+  EXPECT_TRUE(room.MayAdd());
 }
 
 }  // namespace

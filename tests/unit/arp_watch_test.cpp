@@ -70,8 +70,25 @@ TEST(ArpWatch, TheTimeLimitEndsSilenceAndUnwantedAnswersAlike) {
   EXPECT_EQ(WatchEnd::kTimeUp, WatchAddresses(lan, {silent, other}, FakeLan::kStart + 3000 * kMs, listener, {}));
   EXPECT_EQ(lan.Now() - FakeLan::kStart, 3000 * kMs);
   EXPECT_EQ(lan.requests[silent].size(), 8u) << "rounds from 0, 1.3 and 2.6 s, the last cut short";
-  // Another MAC answers each time it is asked, a second apart.
-  EXPECT_EQ(listener.answers[other], (std::vector<int64_t>{5 * kMs, 1010 * kMs, 2015 * kMs}));
+  // Another MAC is no answer: asked as if silent, and it answers each time.
+  EXPECT_EQ(SinceStart(lan.requests[other]), SinceStart(lan.requests[silent]));
+  EXPECT_EQ(listener.answers[other].size(), 8u);
+}
+
+// A host that answers for the address with its own MAC, asked or not, must
+// never delay asking the host we wait for: the requests are those of a
+// silent address, and the sleeper is found in the first round after it wakes.
+TEST(ArpWatch, ALiarAnsweringEveryHalfSecondDelaysNoRequest) {
+  FakeLan lan;
+  const uint32_t sleeper = kFirst + 1;
+  lan.hosts[sleeper] = {.delay = 5 * kMs, .asleepUntil = FakeLan::kStart + 2000 * kMs};
+  lan.liar = FakeLan::Liar{.address = sleeper, .mac = {0x02, 0x00, 0x00, 0x00, 0x00, 0x66}, .every = 500 * kMs};
+  Wanting listener(lan);
+  EXPECT_EQ(WatchEnd::kSettled, WatchAddresses(lan, {sleeper}, FakeLan::kStart + 10'000 * kMs, listener, {}));
+  EXPECT_EQ(SinceStart(lan.requests[sleeper]),
+            (std::vector<int64_t>{0, 150 * kMs, 400 * kMs, 1300 * kMs, 1450 * kMs, 1700 * kMs, 2600 * kMs}));
+  EXPECT_EQ(listener.answers[sleeper].back(), 2605 * kMs);
+  EXPECT_EQ(listener.answers[sleeper].size(), 7u) << "the liar at 0, 0.5, 1, 1.5, 2 and 2.5 s, then the host";
 }
 
 TEST(ArpWatch, AStopEndsItBeforeAnyRequest) {

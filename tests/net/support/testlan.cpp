@@ -35,6 +35,9 @@
 #ifndef TOLVANE_TESTLAN_SLEEPER
 #error "TOLVANE_TESTLAN_SLEEPER must name the built testlan_sleeper"
 #endif
+#ifndef TOLVANE_TESTLAN_LIAR
+#error "TOLVANE_TESTLAN_LIAR must name the built testlan_liar"
+#endif
 
 namespace testlan {
 namespace {
@@ -87,6 +90,8 @@ TestLan::TestLan(const LanOptions& options) {
   if (options.sleepers > 0)
     argv.insert(argv.end(), {"--sleepers", std::to_string(options.sleepers), "--wake-after", options.wakeAfterMs,
                              "--miss", options.missed, "--sleeper", TOLVANE_TESTLAN_SLEEPER});
+  if (!options.liar.empty())
+    argv.insert(argv.end(), {"--liar", options.liar, "--liar-program", TOLVANE_TESTLAN_LIAR});
   CommandResult up = RunCommand(argv);
   if (up.status != 0) {
     m_error = "testlan up failed: " + up.output;

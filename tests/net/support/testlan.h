@@ -47,6 +47,7 @@ struct LanOptions {
   int sleepers = 0;         // sleeping hosts after the responders
   std::string wakeAfterMs = "0";  // each sleeper's time from wake-up to answering: one, or a comma list
   std::string missed = "0";       // wake-ups each sleeper ignores first: one, or a comma list
+  std::string liar;         // an address a lying host claims every 500 ms; empty: none
 
   LanOptions& Hosts(int n) { hosts = n; return *this; }
   LanOptions& Subnet(std::string cidr) { subnet = std::move(cidr); return *this; }
@@ -59,6 +60,7 @@ struct LanOptions {
   LanOptions& Sleepers(int n) { sleepers = n; return *this; }
   LanOptions& WakeAfter(std::string ms) { wakeAfterMs = std::move(ms); return *this; }
   LanOptions& Missed(std::string counts) { missed = std::move(counts); return *this; }
+  LanOptions& Liar(std::string address) { liar = std::move(address); return *this; }
 };
 
 struct Host {
