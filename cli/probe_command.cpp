@@ -18,6 +18,7 @@
 #include "cli/exit_status.h"
 #include "cli/host_rows.h"
 #include "cli/progress_line.h"
+#include "cli/system_text.h"
 #include "cli/usage.h"
 #include "cli/vendor_column.h"
 #include "discovery/adapter_source.h"
@@ -115,7 +116,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
 
   platform::AdapterList adapters;
   if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
-    return SystemError(out, "cannot read the adapter list: " + read.ToString(), platform::IsAccessDenied(read));
+    return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
   ChosenAdapter chosen;
   if (auto name = arguments.Value("interface")) {
     const auto found = FindAdapter(adapters, *name);
@@ -129,7 +130,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     }
   }
   if (chosen.address == 0 || chosen.mask == 0) {
-    out.Message("adapter '" + chosen.adapter->name + "' has no IPv4 address to sweep from; choose an adapter with -I");
+    out.Message("adapter '" + platform::ShownName(*chosen.adapter) + "' has no IPv4 address to sweep from; choose an adapter with -I");
     return kExitRefused;
   }
   uint32_t address = chosen.address, mask = chosen.mask;
@@ -137,7 +138,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     const bool inside = (cidr->second & mask) == mask && (cidr->first & mask) == (chosen.address & mask);
     if (!inside)
       return UsageError(out, CidrText(cidr->first, cidr->second) + " is not inside the subnet " +
-                                 CidrText(chosen.address, chosen.mask) + " of adapter '" + chosen.adapter->name + "'",
+                                 CidrText(chosen.address, chosen.mask) + " of adapter '" + platform::ShownName(*chosen.adapter) + "'",
                         kProbeUsage);
     address = cidr->first;
     mask = cidr->second;
@@ -212,9 +213,9 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   if (arguments.Has("save")) {
     std::string file = arguments.Value("save").value_or("");
     if (file.empty()) file = hostlist::kHostFileName;
-    const platform::Status saved = hostlist::SaveHostFile(file, listener.WindowRows());
+    const platform::Status saved = hostlist::SaveHostFile(FileArgument(file), listener.WindowRows());
     if (!saved.ok())
-      return SystemError(out, "cannot save the host file " + file + ": " + saved.reason(), platform::IsAccessDenied(saved));
+      return SystemError(out, "cannot save the host file " + file + ": " + ReasonText(saved), platform::IsAccessDenied(saved));
   }
   return status;
 }

@@ -11,6 +11,7 @@
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/exit_status.h"
+#include "cli/system_text.h"
 #include "cli/usage.h"
 #include "cli/wake_wait.h"
 #include "discovery/adapter_source.h"
@@ -75,9 +76,9 @@ Targets ResolveTargets(const std::vector<std::string>& operands, const std::stri
     }
     if (!rows) {
       rows.emplace();
-      const hostlist::LoadResult read = hostlist::ReadHostFile(file, *rows);
+      const hostlist::LoadResult read = hostlist::ReadHostFile(FileArgument(file), *rows);
       if (!read.status.ok()) {
-        targets.error = "cannot read the host file " + file + " for " + target + ": " + read.status.reason();
+        targets.error = "cannot read the host file " + file + " for " + target + ": " + ReasonText(read.status);
         targets.status = platform::IsAccessDenied(read.status) ? kExitNoPermission : kExitRefused;
         return targets;
       }
@@ -179,7 +180,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
   if (auto name = arguments.Value("interface")) {
     platform::AdapterList adapters;
     if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
-      return SystemError(out, "cannot read the adapter list: " + read.ToString(), platform::IsAccessDenied(read));
+      return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
     destination.via = platform::FindBroadcastSource(adapters, *name);
     if (!destination.via)
       return UsageError(out, "no adapter '" + *name + "' that is up, can broadcast and has an IPv4 address",
@@ -227,7 +228,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
       const platform::MacAddress& mac = target.mac;
       const platform::Status sent = Send(mac, destination);
       if (!sent.ok())
-        return SystemError(out, "wake-up for " + discovery::FormatMacText(mac) + " not sent: " + sent.ToString(),
+        return SystemError(out, "wake-up for " + discovery::FormatMacText(mac) + " not sent: " + StatusText(sent),
                            platform::IsAccessDenied(sent));
       if (arguments.Has("verbose"))
         out.Message("wake-up for " + discovery::FormatMacText(mac) + " sent to " +
