@@ -35,7 +35,7 @@ ChosenAdapter FirstShownAdapter(const platform::AdapterList& adapters) {
 
 std::optional<ChosenAdapter> FindAdapter(const platform::AdapterList& adapters, std::string_view nameOrAddress) {
   for (const platform::AdapterInfo& adapter : adapters) {
-    if (adapter.name == nameOrAddress) return FirstShownAddress(adapter);
+    if (platform::NamedBy(adapter, nameOrAddress)) return FirstShownAddress(adapter);
     for (const platform::AdapterAddress& entry : adapter.addresses)
       if (entry.address == nameOrAddress) return Choose(adapter, entry);
   }
