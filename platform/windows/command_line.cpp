@@ -3,9 +3,10 @@
 
 #include "platform/command_line.h"
 
+// After <windows.h>, which it needs.
+#include "platform/windows/win_support.h"
 #include <shellapi.h>
 
-#include "platform/windows/win_support.h"
 #include "text/win32/utf16.h"
 
 namespace platform {
