@@ -39,10 +39,6 @@ struct AdapterAddress {
 
 struct AdapterInfo {
   std::string name;         // UTF-8: the interface name ("enp3s0"), on Windows its GUID
-  // UTF-8: the name people know it by where the system has one beside
-  // `name` (Windows: the connection's name, "以太网", as ipconfig shows it);
-  // empty where `name` is that (Linux).
-  std::string friendlyName;
   std::string description;  // UTF-8: model, driver, link kind or name, whichever is known first
   MacAddress mac{};  // first 6 bytes of the hardware address, zeros if none
   uint32_t type = kAdapterOther;
@@ -51,6 +47,10 @@ struct AdapterInfo {
   int index = 0;           // the system's interface index
   bool up = false;         // administratively up and, where the system says, connected
   bool broadcast = false;  // the link can carry broadcasts (not point-to-point or a tunnel)
+  // UTF-8: the name people know it by where the system has one beside
+  // `name` (Windows: the connection's name, "以太网", as ipconfig shows it);
+  // empty where `name` is that (Linux).
+  std::string friendlyName{};
 };
 
 using AdapterList = std::vector<AdapterInfo>;
