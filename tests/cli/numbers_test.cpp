@@ -1,7 +1,9 @@
 // Numbers on the command line, on both systems: a value past 32 bits is out
 // of range, never the value it would wrap to in a 32-bit long (Windows'
 // long: 4294967301 would be 5). Every command case ends in a usage error
-// before anything could be sent or swept.
+// before anything could be sent or swept, even where the number were taken:
+// each wake names a target that is no target, and the one adapter probe
+// sees has another subnet; only the message tells the two apart.
 
 #include <optional>
 #include <stop_token>
@@ -12,6 +14,7 @@
 
 #include "cli/arguments.h"
 #include "cli/cli.h"
+#include "discovery/adapter_source.h"
 
 namespace {
 
@@ -61,18 +64,29 @@ TEST(NumbersTest, ValuesPast32BitsAreUsageErrors) {
     std::vector<std::string> args;
     const char* said;  // in the first line of stderr
   } cases[] = {
-      {{"wake", "--count", "4294967301", "00:11:22:33:44:55"}, "--count wants a number from 1 to 1000, not '4294967301'"},
-      {{"wake", "--port", "4294972346", "00:11:22:33:44:55"}, "--port wants a number from 1 to 65535, not '4294972346'"},
-      {{"wake", "--interval", "4294967396", "00:11:22:33:44:55"}, "--interval wants milliseconds"},
-      {{"wake", "--wait", "4294967297", "--ip", "198.18.0.9", "00:11:22:33:44:55"}, "--wait wants seconds"},
-      {{"probe", "198.18.0.0/4294967320"}, "198.18.0.0/4294967320"},
+      {{"wake", "--count", "4294967301", "00:11:22:33:44:55", "no-target"},
+       "--count wants a number from 1 to 1000, not '4294967301'"},
+      {{"wake", "--port", "4294972346", "00:11:22:33:44:55", "no-target"},
+       "--port wants a number from 1 to 65535, not '4294972346'"},
+      {{"wake", "--interval", "4294967396", "00:11:22:33:44:55", "no-target"}, "--interval wants milliseconds"},
+      {{"wake", "--wait", "4294967297", "--ip", "198.18.0.9", "00:11:22:33:44:55", "no-target"}, "--wait wants seconds"},
+      {{"probe", "198.18.0.0/4294967320"}, "'198.18.0.0/4294967320' is no CIDR"},
   };
+  const discovery::AdapterSource previous = discovery::SetAdapterSource([](platform::AdapterList& out) {
+    platform::AdapterInfo adapter;
+    adapter.name = "fake0";
+    adapter.addresses = {{"198.19.1.1", "255.255.0.0"}};
+    adapter.up = adapter.broadcast = true;
+    out = {adapter};
+    return platform::Status();
+  });
   for (const auto& c : cases) {
     Discard console;
     std::stop_source never;
     EXPECT_EQ(cli::RunCli(c.args, {console, never.get_token(), "", ""}), 3) << c.args[1] << " " << c.args[2];
     EXPECT_NE(console.err.find(c.said), std::string::npos) << console.err;
   }
+  discovery::SetAdapterSource(previous);
 }
 
 }  // namespace
