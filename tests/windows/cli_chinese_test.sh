@@ -5,8 +5,9 @@
 # own copy of the Wine prefix and its own wineserver in that namespace.
 # Chinese file names reach the program whole (list, --save=, the error for a
 # missing file, in UTF-8 when redirected), -I takes the adapter's friendly
-# name, numbers past 32 bits are usage errors, and a reader that stops early
-# ends the listing quietly. Root only; 77 means skipped.
+# name, numbers past 32 bits are usage errors, a reader that stops early
+# ends the listing quietly, and no row follows the progress line's text on
+# the console. Root only; 77 means skipped.
 #   cli_chinese_test.sh TESTLAN PREFIX CLI
 set -euo pipefail
 scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
@@ -25,7 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$testlan" up "$lan" --hosts 3 --subnet 198.18.0.0/24 --no-default-route >/dev/null
+# Answers take about 0.8 s, so the progress line is drawn before the first row.
+"$testlan" up "$lan" --hosts 3 --subnet 198.18.0.0/24 --no-default-route --delay 400 >/dev/null
 "$scripts/wine-prefix" --copy "$prefix" "$work/prefix"
 adapter=以太网
 "$testlan" exec "$lan" ip link set lan0 down
@@ -61,6 +63,11 @@ expect 0 "probe -I $adapter --save=新表.DAT" in_wine wine "$cli" probe --no-ve
 [ -f 新表.DAT ] && [ "$(stat -c %s 新表.DAT)" = $(( 4 * 34 )) ] ||
   { echo "FAIL: 新表.DAT not written:"; ls; cat probe.txt probe.err; rc=1; }
 utf8 probe.err || { echo "FAIL: probe's messages are no UTF-8:"; od -c probe.err | head; rc=1; }
+# On Wine's console, a row never starts after the progress line's text
+# ("0.3 s198.18.0.2"); the terminal's own escapes left out.
+expect 0 "probe on a console" in_wine script -qec "wine '$cli' probe --no-vendor 198.18.0.0/28" console.txt >/dev/null
+sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' console.txt | grep -q " s198\.18\." &&
+  { echo "FAIL: a row after the progress line:"; cat -v console.txt; rc=1; }
 expect 0 "wake -I $adapter" in_wine wine "$cli" wake -I "$adapter" 02:00:C6:12:00:01
 
 expect 3 "--count past 32 bits" in_wine wine "$cli" wake --count 4294967301 02:00:C6:12:00:01 2>/dev/null
