@@ -78,5 +78,8 @@ expect 3 "--port past 32 bits" in_wine wine "$cli" wake --port 4294972346 02:00:
 for _ in $(seq 15); do cat big.dat big.dat >twice.dat && mv twice.dat big.dat; done
 status=$(set +o pipefail; in_wine wine "$cli" list big.dat 2>head.err | head -1 >/dev/null; echo "${PIPESTATUS[0]}")
 [ "$status" = 0 ] && [ ! -s head.err ] || { echo "FAIL: list | head -1: status $status, said:"; cat head.err; rc=1; }
+status=$(set +o pipefail; in_wine wine "$cli" probe 198.18.0.0/28 2>probe-head.err | head -1 >/dev/null; echo "${PIPESTATUS[0]}")
+[ "$status" = 0 ] && ! grep -q "cannot write" probe-head.err ||
+  { echo "FAIL: probe | head -1: status $status, said:"; cat probe-head.err; rc=1; }
 wine_netns_stop
 exit $rc
