@@ -25,7 +25,7 @@ ChosenAdapter DefaultAdapter(const platform::AdapterList& adapters, std::span<co
 
 std::optional<ChosenAdapter> FindAdapter(const platform::AdapterList& adapters, std::string_view nameOrAddress) {
   for (const platform::AdapterInfo& adapter : adapters) {
-    if (adapter.name == nameOrAddress) return Choose(adapter, discovery::FirstListedAddress(adapter));
+    if (platform::NamedBy(adapter, nameOrAddress)) return Choose(adapter, discovery::FirstListedAddress(adapter));
     for (const platform::AdapterAddress& entry : adapter.addresses)
       if (entry.address == nameOrAddress) return Choose(adapter, &entry);
   }

@@ -11,6 +11,7 @@
 #include "cli/cli.h"
 #include "cli/exit_status.h"
 #include "cli/formats.h"
+#include "cli/system_text.h"
 #include "cli/usage.h"
 #include "discovery/adapter_source.h"
 #include "discovery/mac_text.h"
@@ -43,7 +44,7 @@ std::string TypeName(uint32_t type) {
 std::string Shown(const std::string& text) { return ReplaceInvalidUtf8(text, '?'); }
 
 Fields AdapterFields(const platform::AdapterInfo& adapter) {
-  return {{"name", Shown(adapter.name)},
+  return {{"name", Shown(platform::ShownName(adapter))},
           {"description", Shown(adapter.description)},
           {"mac", discovery::FormatMacText(adapter.mac)},
           {"type", TypeName(adapter.type)}};
@@ -62,7 +63,7 @@ int RunAdapters(const std::vector<std::string>& args, const CliContext& context)
 
   platform::AdapterList adapters;
   if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
-    return SystemError(out, "cannot read the adapter list: " + read.ToString(), platform::IsAccessDenied(read));
+    return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
 
   Fields header = AdapterFields({});
   header.push_back({"address", ""});

@@ -2,6 +2,8 @@
 
 #include "cli/arguments.h"
 
+#include <cstdint>
+
 namespace cli {
 namespace {
 
@@ -92,14 +94,16 @@ std::optional<std::string> Arguments::Value(std::string_view name) const {
 }
 
 std::optional<long> ParseNumber(std::string_view text, long low, long high) {
+  // Ten digits overflow a 32-bit long (Windows'), so the value is read in 64
+  // bits and only a value within [low, high] is narrowed.
   if (text.empty() || text.size() > 10) return std::nullopt;
-  long value = 0;
+  std::int64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
   }
   if (value < low || value > high) return std::nullopt;
-  return value;
+  return static_cast<long>(value);
 }
 
 }  // namespace cli

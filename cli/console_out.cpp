@@ -2,6 +2,8 @@
 
 #include "cli/console_out.h"
 
+#include <algorithm>
+
 namespace cli {
 namespace {
 
@@ -32,8 +34,12 @@ void Output::Line(std::string_view utf8) {
 }
 
 bool Output::Flush() {
-  if (m_result == platform::WriteResult::kWritten && !m_pending.empty())
+  if (m_result == platform::WriteResult::kWritten && !m_pending.empty()) {
+    const std::lock_guard lock(m_screen);
+    // Only where the rows share the terminal with it; the next draw brings it back.
+    if (m_progressShown && m_console.IsTerminal(platform::Stream::kOut)) WipeProgress();
     m_result = m_console.Write(platform::Stream::kOut, m_pending);
+  }
   m_pending.clear();
   return m_result == platform::WriteResult::kWritten;
 }
@@ -45,6 +51,34 @@ void Output::Message(std::string_view utf8) {
   Raw(line);
 }
 
-void Output::Raw(std::string_view utf8) { m_console.Write(platform::Stream::kErr, utf8); }
+void Output::Raw(std::string_view utf8) {
+  const std::lock_guard lock(m_screen);
+  WipeProgress();
+  m_console.Write(platform::Stream::kErr, utf8);
+}
+
+void Output::Progress(std::string_view utf8) {
+  const std::lock_guard lock(m_screen);
+  // Padded to the widest line yet, so a shorter one hides a longer one.
+  m_progressWidth = std::max(m_progressWidth, utf8.size());
+  std::string line = "\r";
+  line.append(utf8);
+  line.resize(m_progressWidth + 1, ' ');
+  m_console.Write(platform::Stream::kErr, line);
+  m_progressShown = true;
+}
+
+void Output::EndProgress() {
+  const std::lock_guard lock(m_screen);
+  WipeProgress();
+}
+
+void Output::WipeProgress() {
+  if (!m_progressShown) return;
+  std::string blank(m_progressWidth + 2, ' ');
+  blank.front() = blank.back() = '\r';
+  m_console.Write(platform::Stream::kErr, blank);
+  m_progressShown = false;
+}
 
 }  // namespace cli

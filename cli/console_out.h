@@ -2,8 +2,12 @@
 // Where the command line writes: stdout for results, stderr for messages,
 // through the system's streams (platform/console.h) or, in tests, strings.
 // Results are buffered and flushed a line or a chunk at a time; a closed
-// pipe on stdout is remembered, so the command ends quietly.
+// pipe on stdout is remembered, so the command ends quietly. A progress
+// line drawn on stderr is wiped before anything else reaches the terminal,
+// so no row or message starts after its text.
 
+#include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -43,14 +47,26 @@ class Output {
 
   // One message line on stderr, "tolvane-cli: " first.
   void Message(std::string_view utf8);
-  // Text on stderr as it is (usage, progress).
+  // Text on stderr as it is (usage).
   void Raw(std::string_view utf8);
   bool ErrIsTerminal() const { return m_console.IsTerminal(platform::Stream::kErr); }
 
+  // Draws `utf8` (one line, no line end) as the progress line on stderr,
+  // over the one before; any thread may call it.
+  void Progress(std::string_view utf8);
+  // Wipes the progress line, if one is shown.
+  void EndProgress();
+
  private:
+  void WipeProgress();  // REQUIRES: m_screen held
+
   Console& m_console;
   std::string m_pending;
   platform::WriteResult m_result = platform::WriteResult::kWritten;
+  // The progress line's thread and the writers of rows and messages share the terminal.
+  std::mutex m_screen;
+  std::size_t m_progressWidth = 0;  // the widest progress line yet, in bytes
+  bool m_progressShown = false;
 };
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "cli/exit_status.h"
 #include "cli/host_rows.h"
+#include "cli/system_text.h"
 #include "cli/usage.h"
 #include "cli/vendor_column.h"
 #include "hostlist/host_file.h"
@@ -35,13 +36,13 @@ int RunList(const std::vector<std::string>& args, const CliContext& context) {
   VendorColumn vendors(out, context.loadVendorTable);
   if (withVendor) vendors.Prefetch();
   std::vector<hostlist::HostEntry> rows;
-  const hostlist::LoadResult read = hostlist::ReadHostFile(file, rows);
+  const hostlist::LoadResult read = hostlist::ReadHostFile(FileArgument(file), rows);
   if (read.tooLarge()) {
     out.Message("cannot read the host file " + file + ": larger than a host file can be");
     return kExitRefused;
   }
   if (!read.status.ok())
-    return SystemError(out, "cannot read the host file " + file + ": " + read.status.reason(),
+    return SystemError(out, "cannot read the host file " + file + ": " + ReasonText(read.status),
                        platform::IsAccessDenied(read.status));
   if (const std::string header = HostHeaderLine(*format, withVendor); !header.empty()) out.Line(header);
   for (const hostlist::HostEntry& row : rows) {

@@ -19,6 +19,7 @@
 #include "cli/exit_status.h"
 #include "cli/host_rows.h"
 #include "cli/progress_line.h"
+#include "cli/system_text.h"
 #include "cli/usage.h"
 #include "cli/vendor_column.h"
 #include "discovery/adapter_source.h"
@@ -127,7 +128,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
 
   platform::AdapterList adapters;
   if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
-    return SystemError(out, "cannot read the adapter list: " + read.ToString(), platform::IsAccessDenied(read));
+    return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
   ChosenAdapter chosen;
   if (auto name = arguments.Value("interface")) {
     const auto found = FindAdapter(adapters, *name);
@@ -144,7 +145,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     }
   }
   if (chosen.address == 0 || chosen.mask == 0) {
-    out.Message("adapter '" + chosen.adapter->name + "' has no IPv4 address to sweep from; choose an adapter with -I");
+    out.Message("adapter '" + platform::ShownName(*chosen.adapter) + "' has no IPv4 address to sweep from; choose an adapter with -I");
     return kExitRefused;
   }
   uint32_t address = chosen.address, mask = chosen.mask;
@@ -152,7 +153,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     const bool inside = (cidr->second & mask) == mask && (cidr->first & mask) == (chosen.address & mask);
     if (!inside)
       return UsageError(out, CidrText(cidr->first, cidr->second) + " is not inside the subnet " +
-                                 CidrText(chosen.address, chosen.mask) + " of adapter '" + chosen.adapter->name + "'",
+                                 CidrText(chosen.address, chosen.mask) + " of adapter '" + platform::ShownName(*chosen.adapter) + "'",
                         kProbeUsage);
     address = cidr->first;
     mask = cidr->second;
@@ -161,7 +162,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
                                         discovery::HostToNet(chosen.mask)};
   const int32_t count = discovery::RangeOf(request).count;
   const std::string range = CidrText(address, mask);
-  const std::string where = range + " on " + chosen.adapter->name;
+  const std::string where = range + " on " + platform::ShownName(*chosen.adapter);
   if (count <= 0)
     return UsageError(out, range + " holds no host of the subnet " + CidrText(chosen.address, chosen.mask) +
                                ", only its network or broadcast address",
@@ -241,9 +242,9 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   }
   if (!quiet) out.Message(summary);
   if (saving) {
-    const platform::Status saved = hostlist::SaveHostFile(file, listener.WindowRows());
+    const platform::Status saved = hostlist::SaveHostFile(FileArgument(file), listener.WindowRows());
     if (!saved.ok())
-      return SystemError(out, "cannot save the host file " + file + ": " + saved.reason(), platform::IsAccessDenied(saved));
+      return SystemError(out, "cannot save the host file " + file + ": " + ReasonText(saved), platform::IsAccessDenied(saved));
   }
   if (unwritten) {
     out.Message("cannot write the results (the host file " + file + " was saved)");

@@ -1,10 +1,10 @@
 #pragma once
 // A progress line on stderr, redrawn in place four times a second while a
 // terminal shows it ("probing 198.18.0.0/24: 12 hosts, 1.4 s"), and wiped
-// when the work ends. Commands start it only when stderr is a terminal.
+// when the work ends (Output::Progress draws it). Commands start it only
+// when stderr is a terminal.
 
 #include <chrono>
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <thread>
@@ -32,7 +32,6 @@ class ProgressLine {
   Output& m_out;
   const std::function<std::string(double)> m_text;
   std::chrono::steady_clock::time_point m_started;
-  size_t m_width = 0;
   std::jthread m_thread;
 };
 

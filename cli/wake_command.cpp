@@ -12,6 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/exit_status.h"
+#include "cli/system_text.h"
 #include "cli/usage.h"
 #include "cli/wake_targets.h"
 #include "cli/wake_wait.h"
@@ -100,7 +101,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
   if (auto name = arguments.Value("interface")) {
     platform::AdapterList adapters;
     if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
-      return SystemError(out, "cannot read the adapter list: " + read.ToString(), platform::IsAccessDenied(read));
+      return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
     destination.via = platform::FindBroadcastSource(adapters, *name);
     if (!destination.via)
       return UsageError(out, "no adapter '" + *name + "' that is up, can broadcast and has an IPv4 address",
@@ -128,7 +129,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
   if (wait) {
     platform::AdapterList adapters;
     if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
-      return SystemError(out, "cannot read the adapter list: " + read.ToString(), platform::IsAccessDenied(read));
+      return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
     std::string error;
     const std::vector<WaitTarget> waits = WaitTargets(targets.list, arguments.Value("ip"), adapters, error);
     if (waits.empty()) return UsageError(out, error, kWakeUsage);
@@ -154,7 +155,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
     for (const platform::MacAddress& mac : macs) {
       const platform::Status sent = Send(mac, destination);
       if (!sent.ok())
-        return SystemError(out, "wake-up for " + discovery::FormatMacText(mac) + " not sent: " + sent.ToString(),
+        return SystemError(out, "wake-up for " + discovery::FormatMacText(mac) + " not sent: " + StatusText(sent),
                            platform::IsAccessDenied(sent));
       if (arguments.Has("verbose"))
         out.Message("wake-up for " + discovery::FormatMacText(mac) + " sent to " +

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/exit_status.h"
+#include "cli/system_text.h"
 #include "discovery/mac_parse.h"
 #include "discovery/mac_text.h"
 #include "hostlist/host_file.h"
@@ -71,9 +72,9 @@ Targets ResolveTargets(const std::vector<std::string>& operands, const std::stri
     if (!address) return fail("'" + target + "' is neither a MAC nor an IPv4 address", kExitUsage);
     if (!rows) {
       rows.emplace();
-      const hostlist::LoadResult read = hostlist::ReadHostFile(file, *rows);
+      const hostlist::LoadResult read = hostlist::ReadHostFile(FileArgument(file), *rows);
       if (!read.status.ok())
-        return fail("cannot read the host file " + file + " for " + target + ": " + read.status.reason(),
+        return fail("cannot read the host file " + file + " for " + target + ": " + ReasonText(read.status),
                     platform::IsAccessDenied(read.status) ? kExitNoPermission : kExitRefused);
     }
     const auto found = std::find_if(rows->begin(), rows->end(),

@@ -3,6 +3,7 @@
 // time, and on a terminal one redraws the progress line. They share only
 // each target's two atomics.
 
+#include "cli/system_text.h"
 #include "cli/wake_wait.h"
 
 #include <algorithm>
@@ -206,7 +207,7 @@ int WakeAndWait(Output& out, const std::vector<WaitTarget>& targets, const WaitP
     const platform::Status sent = send(targets[i].mac);
     if (!sent.ok())
       return SystemError(out,
-                         "wake-up for " + discovery::FormatMacText(targets[i].mac) + " not sent: " + sent.ToString(),
+                         "wake-up for " + discovery::FormatMacText(targets[i].mac) + " not sent: " + StatusText(sent),
                          platform::IsAccessDenied(sent));
     states[i].sent = 1;
     if (plan.verbose)
@@ -233,7 +234,7 @@ int WakeAndWait(Output& out, const std::vector<WaitTarget>& targets, const WaitP
   }
   if (const auto& failure = resender.Failure())
     return SystemError(out, "wake-up for " + discovery::FormatMacText(targets[failure->first].mac) +
-                                " not sent again: " + failure->second.ToString(),
+                                " not sent again: " + StatusText(failure->second),
                        platform::IsAccessDenied(failure->second));
   bool all = true;
   for (size_t i = 0; i < targets.size(); ++i) {

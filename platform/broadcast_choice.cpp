@@ -34,7 +34,7 @@ std::optional<BroadcastSource> FindBroadcastSource(const AdapterList& adapters, 
   for (const AdapterInfo& adapter : adapters) {
     if (!CanBroadcast(adapter)) continue;
     for (const AdapterAddress& entry : adapter.addresses) {
-      if (adapter.name != nameOrAddress && entry.address != nameOrAddress) continue;
+      if (!NamedBy(adapter, nameOrAddress) && entry.address != nameOrAddress) continue;
       if (auto source = SourceOf(adapter, entry)) return source;
     }
   }

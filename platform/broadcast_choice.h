@@ -29,8 +29,8 @@ bool CanBroadcast(const AdapterInfo& adapter);
 // its first IPv4 address; nullopt when there is none.
 std::optional<BroadcastSource> ChooseBroadcastSource(const AdapterList& adapters);
 
-// The adapter named `nameOrAddress` (its name, or one of its IPv4 addresses,
-// from which it then sends), if the rule lets it broadcast.
+// The adapter named `nameOrAddress` (its name or friendly name, or one of its
+// IPv4 addresses, from which it then sends), if the rule lets it broadcast.
 std::optional<BroadcastSource> FindBroadcastSource(const AdapterList& adapters, std::string_view nameOrAddress);
 
 }  // namespace platform

@@ -7,3 +7,16 @@
 # caller may append to it, e.g. another LANG, and later words win.
 wine_env=(WINEDEBUG=-all WINEARCH=win64 "WINEDLLOVERRIDES=mscoree,mshtml=" LANG=C.UTF-8)
 export "${wine_env[@]}"
+
+# Makes wine_env a Chinese Windows's: zh_CN.UTF-8, under which Wine's ANSI
+# code page is 936. Where the system has no such locale, one is built in
+# DIR/locale for this run.
+#   wine_env_chinese DIR
+wine_env_chinese() {
+  wine_env+=(LANG=zh_CN.UTF-8)
+  locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8' && return 0
+  mkdir -p "$1/locale"
+  localedef -i zh_CN -f UTF-8 "$1/locale/zh_CN.UTF-8" ||
+    { echo "cannot build the zh_CN.UTF-8 locale (package locales)"; return 1; }
+  wine_env+=(LOCPATH="$1/locale")
+}

@@ -17,3 +17,6 @@ std::string Cp936ToUtf8(std::string_view bytes936);
 // A system text (an error reason, a file name) in the locale's encoding:
 // UTF-8 on Linux, as Qt 6 assumes too; the ANSI code page on Windows.
 std::string LocalToCp936(std::string_view local);
+// The same text as UTF-8, for the command line, which writes UTF-8 whatever
+// the locale (on Linux it is that already).
+std::string LocalToUtf8(std::string_view local);

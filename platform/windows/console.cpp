@@ -18,6 +18,13 @@ bool IsConsole(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
+// How a write fails once the reader has gone: a Windows pipe being closed
+// (ERROR_NO_DATA) or gone (ERROR_BROKEN_PIPE); under Wine, a Unix pipe's
+// EPIPE (ERROR_PIPE_NOT_CONNECTED).
+bool ReaderLeft(DWORD error) {
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
 }  // namespace
 
 void PrepareConsole() {}
@@ -39,10 +46,8 @@ WriteResult WriteStream(Stream stream, std::string_view utf8) {
   while (!utf8.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(utf8.size(), 1 << 20));
-    if (!WriteFile(handle, utf8.data(), chunk, &written, nullptr)) {
-      const DWORD error = GetLastError();
-      return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ? WriteResult::kClosed : WriteResult::kFailed;
-    }
+    if (!WriteFile(handle, utf8.data(), chunk, &written, nullptr))
+      return ReaderLeft(GetLastError()) ? WriteResult::kClosed : WriteResult::kFailed;
     utf8.remove_prefix(written);
   }
   return WriteResult::kWritten;

@@ -47,13 +47,7 @@ for link in "$chinese" nic0peer; do
   "$testlan" exec "$lan" ip link set "$link" up
 done
 
-wine_env+=(LANG=zh_CN.UTF-8)
-if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
-  mkdir "$work/locale"
-  localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" ||
-    { echo "cannot build the zh_CN.UTF-8 locale (package locales)"; exit 1; }
-  wine_env+=(LOCPATH="$work/locale")
-fi
+wine_env_chinese "$work" || exit 1
 start_capture "$testlan" "$lan" "$work/wake.pcap" udp
 
 rc=0

@@ -92,3 +92,4 @@ std::string Cp936ToUtf8(std::string_view bytes936) {
 }
 
 std::string LocalToCp936(std::string_view local) { return Utf8ToCp936(local); }
+std::string LocalToUtf8(std::string_view local) { return std::string(local); }

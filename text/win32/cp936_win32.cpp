@@ -98,3 +98,4 @@ std::string NarrowAnsi(std::wstring_view text) { return FromWide(CP_ACP, text); 
 std::string Utf8ToCp936(std::string_view utf8) { return Narrow936(WideUtf8(ReplaceInvalidUtf8(utf8, '?'))); }
 std::string Cp936ToUtf8(std::string_view bytes936) { return NarrowUtf8(Wide936(bytes936)); }
 std::string LocalToCp936(std::string_view local) { return Narrow936(WideAnsi(local)); }
+std::string LocalToUtf8(std::string_view local) { return NarrowUtf8(WideAnsi(local)); }
