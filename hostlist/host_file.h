@@ -29,7 +29,8 @@ struct LoadResult {
 // Appends the file's rows to `rows` in file order. A missing file is created
 // empty. Only a regular file of at most kMaxHostFileBytes is read, up to the
 // size it had when opened: a FIFO, a device or a larger file is refused at
-// once and gives no rows. Rows read before a read error are kept.
+// once and gives no rows. A save in place that is writing the file is waited
+// for, so the rows are one whole list. Rows read before a read error are kept.
 LoadResult LoadHostFile(const std::filesystem::path& path, std::vector<HostEntry>& rows);
 
 // The same for a file that must exist: a missing file is an error, and is

@@ -94,14 +94,18 @@ class ArpIo {
 };
 
 // Opens the raw packet socket while the process may, then drops every
-// capability it holds, so nothing after start-up runs privileged. Call once,
+// capability it holds, so nothing after start-up runs privileged; only a
+// process run by root (real and effective user 0) keeps what it had of
+// root's file access (CAP_CHOWN, CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH,
+// CAP_FOWNER), so root reads and saves any host file as it would. Call once,
 // before any other thread starts. When the drop fails, the socket is closed
 // again, so the process never goes on privileged. A failure only means sweeps
 // use the kernel's neighbour resolution; the status says why.
 Status PrepareArp();
 
-// Drops every capability without opening anything, for a process that will
-// not sweep. Call before any other thread starts.
+// Drops every capability (but for root's file access, as above) without
+// opening anything, for a process that will not sweep. Call before any
+// other thread starts.
 Status DropPrivileges();
 
 // Only opens the raw socket, keeping the process's privileges (for tests that

@@ -4,7 +4,7 @@
 // in place, under a lock and with its room set aside, where a replacement
 // would lose something or cannot be made; never rename onto a name that no
 // longer leads to the file; clean up only what killed saves left; bound
-// what a read takes.
+// what a read takes, and read no list a save in place is half-way through.
 
 #include "platform/file_sync.h"
 
@@ -44,12 +44,17 @@ fs::path TemporaryNameFor(const fs::path& file, unsigned random) {
 }
 
 // Opens `path` and refuses what is not a regular file: a FIFO or a device
-// such as /dev/zero may never end, and is no list to replace.
+// such as /dev/zero may never end, and is no list to replace; nor is a
+// kernel's file, which only looks regular and has nowhere for a temporary
+// file beside it.
 Status OpenRegularFile(FileSystem& system, const fs::path& path, FileSystem::Access access,
                        std::unique_ptr<OpenFile>& file, FileFacts& facts) {
   Status status = system.Open(path, access, file);
   if (status.ok()) status = system.Inspect(*file, facts);
-  if (status.ok() && !facts.regular) status = Status::Failure("open " + Describe(path), "not a regular file");
+  if (status.ok() && facts.kernelFile)
+    status = Status::Failure("open " + Describe(path), "not a regular file but a special file of the kernel (/proc, /sys)");
+  else if (status.ok() && !facts.regular)
+    status = Status::Failure("open " + Describe(path), "not a regular file");
   return status;
 }
 
@@ -123,6 +128,10 @@ Status ReadRegularFile(FileSystem& system, const fs::path& path, FileSystem::Acc
   std::unique_ptr<OpenFile> file;
   FileFacts facts;
   Status status = OpenRegularFile(system, path, access, file, facts);
+  // A save in place may be half-way through the file: wait for it to end,
+  // and take the size it left.
+  if (status.ok()) status = file->LockShared();
+  if (status.ok()) status = system.Inspect(*file, facts);
   if (!status.ok()) return status;
   size = facts.size;
   // Checked before reading, so even a huge sparse file costs nothing.
@@ -189,6 +198,10 @@ Status ReplaceOnce(FileSystem& system, const fs::path& path, std::string_view by
     nameLost = true;
     return Status::Failure("save " + Describe(path), "the file was replaced by another program during the save");
   }
+
+  // A directory that keeps every name would keep the temporary file too,
+  // with the new list in it, whether the rename went or not.
+  if (system.KeepsEveryName(facts.where.parent_path())) return RewriteInPlace(*original, bytes, facts.where);
 
   RemoveLeftTemporaries(system, facts.where);
   std::unique_ptr<OpenFile> temp;

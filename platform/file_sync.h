@@ -24,7 +24,9 @@ namespace platform {
 // file is opened for reading and writing (like fopen "ab+"), so one the user
 // may not write is not read either. Only a regular file is read, and no more
 // than the size it had when opened; a FIFO, a device or a directory is
-// refused at once, without blocking. A file larger than `maxBytes` is
+// refused at once, without blocking. The read waits while a save in place
+// (ReplaceFileContents) is writing the file, so it sees one whole list, and
+// holds such saves back meanwhile. A file larger than `maxBytes` is
 // refused before anything is read; `size` tells its size then. Bytes read
 // before a read error are kept.
 Status ReadOrCreateFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes,
@@ -45,8 +47,9 @@ Status ReadExistingFileInChunks(const std::filesystem::path& path, std::uint64_t
 // open succeeds. That file is replaced by a synced temporary file beside it
 // when the replacement can keep everything it has (owner, group, mode, ACL,
 // extended attributes, its other hard links); otherwise, or where its
-// directory refuses new files or its name cannot be renamed onto (a file
-// mounted on its own, another file system), it is rewritten in place under
+// directory refuses new files or keeps every name (append-only) or its name
+// cannot be renamed onto (a file mounted on its own, another file system),
+// it is rewritten in place under
 // a lock, with the room for `bytes` set aside first, so that a full disk
 // leaves it as it was (a failure half-way through the overwrite does not).
 // A name that no longer leads to the file the open reached is never renamed

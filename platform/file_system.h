@@ -30,6 +30,10 @@ class OpenFile {
   // Waits until no other save holds the file, and holds it until the object
   // goes (not Close): for a file rewritten in place.
   virtual Status Lock() = 0;
+  // Waits until no save in place holds the file, and keeps such saves
+  // waiting until the object goes: for a reader, which then sees one whole
+  // list. Readers do not wait for each other.
+  virtual Status LockShared() = 0;
   // Sets aside room for `size` bytes from the start, so that writing them
   // cannot run out of space, without changing a byte the file holds; it may
   // grow, with zeros. On failure its length is as before.
@@ -56,6 +60,9 @@ struct FileIdentity {
 // What an open file turned out to be.
 struct FileFacts {
   bool regular = false;  // a plain disk file, not a FIFO, device or directory
+  // Not regular either: a file of a kernel file system (Linux /proc, /sys),
+  // whose contents are the kernel's state and settings, no stored bytes.
+  bool kernelFile = false;
   std::uint64_t size = 0;
   std::uint64_t links = 1;      // names the file has
   std::filesystem::path where;  // its own name with every link resolved; empty if the system cannot tell
@@ -102,6 +109,10 @@ class FileSystem {
   virtual Status Replace(const std::filesystem::path& replacement, const std::filesystem::path& target,
                          std::unique_ptr<OpenFile>& original, ReplaceError& error) = 0;
   virtual Status Remove(const std::filesystem::path& path) = 0;
+  // Whether `dir` takes new names but lets none be removed or renamed onto
+  // (Linux: an append-only directory), so that a temporary file made there
+  // could neither take a file's place nor go again.
+  virtual bool KeepsEveryName(const std::filesystem::path& dir) = 0;
   // Removes `path` only if the system says it is what a killed save leaves:
   // a regular file (not a link, FIFO or device) with one name, owned by
   // this user, that no live save holds.

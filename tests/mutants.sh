@@ -35,6 +35,11 @@ mutants=(
   "netns-guard-goes-on|linux|tests/net/support/testlan.cpp|/^    std::abort();$/d|testlan_test|AGuardThatCannotEnterItsNamespace"
   "probe-button-moved-in-res|linux|res/templates.cpp|s/str::kProbeButton, 248, 170/str::kProbeButton, 252, 170/|main_window_test|WindowMatchesItsDesign"
   "box-caption-upper-case-qt|linux|framework/qt/app_qt.cpp|s/completeBaseName().toStdString()/completeBaseName().toUpper().toStdString()/|message_box_test|MessageBox"
+  "reader-takes-no-lock|linux|platform/file_sync.cpp|/  if (status.ok()) status = file->LockShared();/d|file_replace_test host_file_saves_test tolvane-cli host_file_saver|AReadWaitsForASaveInPlace|ThreeProcessesSavingAtOnce|host_file_torn_reads"
+  "reader-takes-no-lock-win32|windows|platform/file_sync.cpp|/  if (status.ok()) status = file->LockShared();/d|file_replace_test host_file_saves_windows_test tolvane-cli host_file_saver|AReadWaitsForASaveInPlace|ThreeProcessesSavingAtOnce|host_file_torn_reads"
+  "append-only-not-asked|linux|platform/file_sync.cpp|/KeepsEveryName(facts.where.parent_path())/d|file_replace_test host_file_posix_test|EachStepThatFails|AnAppendOnlyDirectory"
+  "kernel-file-regular|linux|platform/posix/file_system.cpp|s/S_ISREG(st.st_mode) && !facts.kernelFile/S_ISREG(st.st_mode)/|host_file_posix_test|AKernelFileIsRefused"
+  "root-keeps-no-file-access|linux|platform/linux/arp.cpp|s/if (getuid() == 0 && geteuid() == 0 && /if (false \&\& /|capabilities_test tolvane-cli|CapabilitiesTest|RootListsAnotherUsers"
 )
 
 baseline=false

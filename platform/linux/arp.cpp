@@ -1,7 +1,8 @@
 // Start-up privilege handling and the choice of ARP engine on Linux: the raw
 // packet socket is opened once while the process may, every capability is
-// dropped right after, and each sweep uses the raw socket when there is one
-// and the kernel's neighbour resolution otherwise.
+// dropped right after (but for root's file access, when root runs it), and
+// each sweep uses the raw socket when there is one and the kernel's
+// neighbour resolution otherwise.
 
 #include <arpa/inet.h>
 #include <linux/capability.h>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/linux/arp_linux.h"
 
@@ -22,11 +24,27 @@ namespace {
 
 std::atomic<int> g_rawSocket{-1};
 
+// What root keeps: reading, writing and saving any file as root may (as a
+// user of sudo expects of a host file), and nothing the packets need.
+constexpr int kRootFileCapabilities[] = {CAP_CHOWN, CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
 Status DropCapabilities() {
   prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-  if (syscall(SYS_capset, &header, data) != 0) return Status::FromErrno("capset", errno);
+  __user_cap_data_struct kept[_LINUX_CAPABILITY_U32S_3] = {};
+  __user_cap_data_struct had[_LINUX_CAPABILITY_U32S_3] = {};
+  // Only what the process has already: a program given capabilities of its
+  // own, run by anyone else, keeps none of them.
+  if (getuid() == 0 && geteuid() == 0 && syscall(SYS_capget, &header, had) == 0) {
+    for (const int capability : kRootFileCapabilities) {
+      const uint32_t bit = 1u << (capability % 32);
+      __user_cap_data_struct& word = kept[capability / 32];
+      word.effective |= had[capability / 32].effective & bit;
+      word.permitted |= had[capability / 32].permitted & bit;
+    }
+  }
+  header = {_LINUX_CAPABILITY_VERSION_3, 0};
+  if (syscall(SYS_capset, &header, kept) != 0) return Status::FromErrno("capset", errno);
   return {};
 }
 

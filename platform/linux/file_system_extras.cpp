@@ -1,13 +1,21 @@
 // The Linux side of platform/posix/file_system_extras.h: /proc/self/fd for
 // the name an open file is reached by, the xattr calls, which carry POSIX
-// ACLs too, and fallocate, which unlike posix_fallocate never falls back to
-// writing into the file.
+// ACLs too, fallocate, which unlike posix_fallocate never falls back to
+// writing into the file, fstatfs for the kernel's own file systems and the
+// inode flags for an append-only directory.
 
 #include "platform/posix/file_system_extras.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <cerrno>
 #include <cstddef>
@@ -90,6 +98,27 @@ Status posix::ReserveBlocks(int fd, std::uint64_t size, bool& supported) {
     }
     return posix::FdFailure("fallocate", fd, errno);
   }
+}
+
+bool posix::OnKernelFileSystem(int fd) {
+  // The file systems whose regular-looking files are the kernel's interface.
+  // configfs and fusectl have no name in <linux/magic.h>.
+  static const decltype(statfs::f_type) kKernel[] = {
+      PROC_SUPER_MAGIC, SYSFS_MAGIC,    DEBUGFS_MAGIC, TRACEFS_MAGIC,  SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC,
+      CGROUP2_SUPER_MAGIC, EFIVARFS_MAGIC, BPF_FS_MAGIC,  PSTOREFS_MAGIC, SELINUX_MAGIC,    SMACK_MAGIC,
+      BINFMTFS_MAGIC,   0x62656570 /* configfs */,     0x65735543 /* fusectl */};
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return false;
+  return std::find(std::begin(kKernel), std::end(kKernel), info.f_type) != std::end(kKernel);
+}
+
+bool posix::DirectoryKeepsNames(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool keeps = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+  ::close(fd);
+  return keeps;
 }
 
 // A default ACL of the directory may have given the copy attributes the

@@ -2,9 +2,10 @@
 // descriptors. The name an open reached, the extended attributes and the
 // reservation of disk space, which POSIX has no calls for (or only one that
 // may write zeros over the file), come from platform/posix/file_system_extras.h.
-// Saves hold their files with flock: a lock belongs to the open file, not to
-// the process, and the kernel drops it when a killed save's files close, so
-// a file nobody holds is one that no live save is writing.
+// Saves hold their files with flock, and readers take it shared: a lock
+// belongs to the open file, not to the process, and the kernel drops it when
+// a killed save's files close, so a file nobody holds is one that no live
+// save is writing.
 
 #include "platform/file_system.h"
 
@@ -43,8 +44,8 @@ using posix::OwnedFd;
 
 Status Failed(const char* call, int fd, int code = errno) { return posix::FdFailure(call, fd, code); }
 
-Status FlockWaiting(int fd) {
-  while (::flock(fd, LOCK_EX) != 0) {
+Status FlockWaiting(int fd, int operation) {
+  while (::flock(fd, operation) != 0) {
     if (errno != EINTR) return Failed("flock", fd);
   }
   return {};
@@ -61,7 +62,7 @@ class PosixFile final : public OpenFile {
   Status Hold() {
     m_lock = OwnedFd(::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0));
     if (!m_lock.valid()) return Failed("fcntl", m_fd.get());
-    return FlockWaiting(m_lock.get());
+    return FlockWaiting(m_lock.get(), LOCK_EX);
   }
 
   Status Read(char* buffer, std::size_t size, std::size_t& got) override {
@@ -88,6 +89,8 @@ class PosixFile final : public OpenFile {
   }
 
   Status Lock() override { return Hold(); }
+
+  Status LockShared() override { return FlockWaiting(m_fd.get(), LOCK_SH); }
 
   Status Reserve(std::uint64_t size) override {
     struct stat st {};
@@ -155,7 +158,8 @@ class PosixFileSystem final : public FileSystem {
   Status Inspect(OpenFile& file, FileFacts& facts) override {
     struct stat st {};
     if (::fstat(Fd(file), &st) != 0) return Failed("fstat", Fd(file));
-    facts.regular = S_ISREG(st.st_mode);
+    facts.kernelFile = S_ISREG(st.st_mode) && posix::OnKernelFileSystem(Fd(file));
+    facts.regular = S_ISREG(st.st_mode) && !facts.kernelFile;
     facts.size = static_cast<std::uint64_t>(st.st_size);
     facts.links = static_cast<std::uint64_t>(st.st_nlink);
     facts.id = IdentityOf(st);
@@ -217,8 +221,9 @@ class PosixFileSystem final : public FileSystem {
     if (::rename(replacement.c_str(), target.c_str()) != 0) {
       const int code = errno;
       // EBUSY: the target is a mount point of its own (a file bind-mounted
-      // alone); EXDEV: it lies on another file system.
-      error = code == EBUSY || code == EXDEV ? ReplaceError::kCannotRename : ReplaceError::kOther;
+      // alone); EXDEV: it lies on another file system; EPERM: its directory
+      // keeps every name (append-only).
+      error = code == EBUSY || code == EXDEV || code == EPERM ? ReplaceError::kCannotRename : ReplaceError::kOther;
       return Status::FromErrno("rename " + replacement.string(), code);
     }
     error = ReplaceError::kNone;
@@ -253,6 +258,8 @@ class PosixFileSystem final : public FileSystem {
       return Status::Failure("unlink " + path.string(), "changed meanwhile");
     return Remove(path);
   }
+
+  bool KeepsEveryName(const fs::path& dir) override { return posix::DirectoryKeepsNames(dir); }
 
   std::vector<std::string> List(const fs::path& dir) override {
     std::vector<std::string> names;

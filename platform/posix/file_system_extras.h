@@ -1,7 +1,8 @@
 #pragma once
 // What the POSIX file primitives (platform/posix/file_system.cpp) need
 // beyond POSIX: the name an open file is reached by, its extended
-// attributes, and disk space set aside without writing. Each POSIX system defines these in its own folder
+// attributes, disk space set aside without writing, kernel file systems and
+// append-only directories. Each POSIX system defines these in its own folder
 // (platform/linux/file_system_extras.cpp). Status texts as
 // platform/status.h says.
 
@@ -24,6 +25,14 @@ std::filesystem::path OpenFileName(int fd);
 // `supported` is false where the file system has no such call; nothing is
 // done then.
 Status ReserveBlocks(int fd, std::uint64_t size, bool& supported);
+
+// Whether the open file `fd` lies on a kernel file system (Linux: proc,
+// sysfs and their kin), whose files look regular but hold no stored bytes.
+bool OnKernelFileSystem(int fd);
+
+// Whether directory `dir` lets names be added but none removed or replaced
+// (Linux: the append-only attribute); false when the system cannot tell.
+bool DirectoryKeepsNames(const std::filesystem::path& dir);
 
 // Makes the extended attributes of `to` (ACLs among them) exactly those of
 // `from`; a file system without them has nothing to copy.

@@ -5,8 +5,10 @@
 // all the same, which changes nothing on Windows; under Wine, whose
 // ReplaceFileW keeps neither and whose files carry a Unix mode, it reports
 // that nothing can keep them, so the file is rewritten in place. A save in
-// place holds a lock on the whole file; a temporary file is open without
-// sharing while it is written, so another save's clean-up cannot open it.
+// place holds a lock on the whole file, and a reader takes a shared one, so
+// that it waits for the save to end rather than read it half-way; a
+// temporary file is open without sharing while it is written, so another
+// save's clean-up cannot open it.
 
 #include "platform/file_system.h"
 
@@ -60,12 +62,9 @@ class WindowsFile final : public OpenFile {
   }
 
   // Held until the handle closes: the system drops it then, killed or not.
-  Status Lock() override {
-    OVERLAPPED whole{};
-    if (!LockFileEx(m_handle.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
-      return Failed("LockFileEx", m_path);
-    return {};
-  }
+  Status Lock() override { return LockWhole(LOCKFILE_EXCLUSIVE_LOCK); }
+
+  Status LockShared() override { return LockWhole(0); }
 
   // Zeros written past the end take the clusters of the growth on any file
   // system, and under Wine too, where a longer end of file is only a hole.
@@ -100,6 +99,12 @@ class WindowsFile final : public OpenFile {
   Status Close() override { return m_handle.Close() ? Status() : Failed("CloseHandle", m_path); }
 
  private:
+  Status LockWhole(DWORD flags) {
+    OVERLAPPED whole{};
+    if (!LockFileEx(m_handle.get(), flags, 0, MAXDWORD, MAXDWORD, &whole)) return Failed("LockFileEx", m_path);
+    return {};
+  }
+
   Status MoveTo(std::uint64_t at) {
     LARGE_INTEGER position{};
     position.QuadPart = static_cast<LONGLONG>(at);
@@ -278,6 +283,10 @@ class WindowsFileSystem final : public FileSystem {
   Status Remove(const fs::path& path) override {
     return DeleteFileW(path.c_str()) ? Status() : Failed("DeleteFileW", path);
   }
+
+  // Only an ACL that grants adding files but not deleting them does that on
+  // Windows; it is not looked for (not tried).
+  bool KeepsEveryName(const fs::path&) override { return false; }
 
   std::vector<std::string> List(const fs::path& dir) override {
     std::vector<std::string> names;

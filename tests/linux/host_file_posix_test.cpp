@@ -1,14 +1,17 @@
 // Host file cases that need POSIX: modes and owners, symbolic links and link
 // protection, FIFOs and devices, an ordinary user in a read-only directory,
 // ACLs, attributes and hard links, a write cut short by the file-size limit,
-// and a save killed half-way.
+// a save killed half-way, an append-only directory and the kernel's files.
 
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -424,4 +427,58 @@ TEST_F(HostFileTest, ASaveKilledMidWayLeavesTheOldListAndTheNextSaveCleansUp) {
 
   ASSERT_TRUE(hostlist::SaveHostFile(m_file, kExampleRows).ok());
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{hostlist::kHostFileName});
+}
+
+namespace {
+
+// Sets or clears the append-only attribute of `dir`; whether that worked.
+bool SetAppendOnly(const fs::path& dir, bool on) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int flags = 0;
+  bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return done;
+}
+
+}  // namespace
+
+// An append-only directory (chattr +a) takes the temporary file but lets it
+// neither be renamed onto the list nor removed: the list is rewritten in
+// place, and no copy of it is left beside it.
+TEST_F(HostFileTest, AnAppendOnlyDirectoryIsSavedInPlaceWithNothingLeftBeside) {
+  if (::geteuid() != 0) GTEST_SKIP() << "setting the append-only attribute needs root";
+  Write(kExampleBytes);
+  const struct stat before = Stat(m_file);
+  ASSERT_TRUE(SetAppendOnly(m_dir, true)) << "cannot make " << m_dir << " append-only: " << std::strerror(errno);
+  const platform::Status s = hostlist::SaveHostFile(m_file, {{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}});
+  const std::vector<std::string> entries = DirectoryEntries();
+  ASSERT_TRUE(SetAppendOnly(m_dir, false));
+
+  EXPECT_TRUE(s.ok()) << s.ToString();
+  EXPECT_EQ(Read(), std::string("10.0.0.1", 8) + std::string(8, '\0') + "AA-BB-CC-DD-EE-FF" + '\0');
+  EXPECT_EQ(Stat(m_file).st_ino, before.st_ino) << "in place, the same file";
+  EXPECT_EQ(entries, std::vector<std::string>{hostlist::kHostFileName});
+}
+
+// A kernel's file (/proc/self/comm: this test's own name, which it may
+// write) looks regular but holds no list: saving to it and reading it are
+// refused with that reason, and it is left as it was.
+TEST_F(HostFileTest, AKernelFileIsRefusedAsTheSpecialFileItIs) {
+  const fs::path comm = "/proc/self/comm";
+  const std::string before = Read(comm);
+  std::vector<HostEntry> rows;
+  static const struct {
+    const char* name;
+    bool save;
+  } cases[] = {{"save", true}, {"read", false}};
+  for (const auto& c : cases) {
+    const platform::Status s = c.save ? hostlist::SaveHostFile(comm, kExampleRows)
+                                      : hostlist::ReadHostFile(comm, rows).status;
+    EXPECT_FALSE(s.ok()) << c.name;
+    EXPECT_EQ(s.reason(), "not a regular file but a special file of the kernel (/proc, /sys)") << c.name;
+    EXPECT_TRUE(rows.empty()) << c.name;
+    EXPECT_EQ(Read(comm), before) << c.name;
+  }
 }

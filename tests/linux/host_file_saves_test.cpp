@@ -177,8 +177,8 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
       children.push_back(child);
     }
     ::close(reports[1]);
-    // Meanwhile a reader that takes the lock a save in place holds (flock,
-    // shared) finds one whole list at every look.
+    // Meanwhile the program's own reader (as `list` and the window's Load
+    // read) finds one whole list at every look.
     std::vector<std::string> wholeLists = {kExampleBytes};
     for (int writer = 1; writer <= kWriters; ++writer) wholeLists.push_back(BytesOf(NumberedList(writer, rowsOf(writer))));
     int looks = 0, torn = 0;
@@ -191,17 +191,14 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
         if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
         writing = n > 0;
       }
-      const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0 || ::flock(fd, LOCK_SH) != 0) {
-        ADD_FAILURE() << c.name << ": the file could not be opened: " << std::strerror(errno);
+      std::vector<HostEntry> rows;
+      const platform::Status read = hostlist::ReadHostFile(m_file, rows).status;
+      if (!read.ok()) {
+        ADD_FAILURE() << c.name << ": the file could not be read: " << read.ToString();
         break;
       }
-      std::string bytes;
-      char buffer[64 * 1024];
-      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-      ::close(fd);
       ++looks;
-      if (std::find(wholeLists.begin(), wholeLists.end(), bytes) == wholeLists.end()) ++torn;
+      if (std::find(wholeLists.begin(), wholeLists.end(), BytesOf(rows)) == wholeLists.end()) ++torn;
     }
     ::close(reports[0]);
     EXPECT_EQ(torn, 0) << c.name << ": " << torn << " of " << looks << " looks found no whole list";

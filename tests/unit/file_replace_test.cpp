@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,8 +39,11 @@ class FakeFileSystem : public FileSystem {
   ReplaceError replaceFailure = ReplaceError::kOther;
   int takenNames = 0;           // CreateNew finds this many names taken first
   bool knowsWhere = true;       // Inspect can name the file
+  bool kernelFile = false;      // the file is a kernel's (Linux /proc)
+  bool keepsEveryName = false;  // the directory is append-only
   int replacedAfterOpen = 0;    // this many opens see another save replace the file right after them
   int reads = 0;
+  std::function<void()> whileReaderWaits;  // a save in place that ends while a reader waits for its lock
   std::vector<std::string> log;    // "replace" or "in place"
   std::vector<std::string> calls;  // every call that changes something, in order, with the file it concerns
 
@@ -71,6 +75,11 @@ class FakeFileSystem : public FileSystem {
     Status Lock() override {
       Call("Lock");
       m_system.log.push_back("in place");
+      return {};
+    }
+    Status LockShared() override {
+      Call("LockShared");
+      if (m_system.whileReaderWaits) m_system.whileReaderWaits();
       return {};
     }
     Status Reserve(std::uint64_t size) override {
@@ -118,7 +127,8 @@ class FakeFileSystem : public FileSystem {
     Status s = Fail("Inspect");
     if (!s.ok()) return s;
     const std::string& name = static_cast<File&>(file).name();
-    facts.regular = entries[name].regular;
+    facts.regular = entries[name].regular && !kernelFile;
+    facts.kernelFile = kernelFile;
     facts.size = entries[name].bytes.size();
     facts.links = entries[name].links;
     facts.where = knowsWhere ? fs::path(name) : fs::path();
@@ -169,6 +179,7 @@ class FakeFileSystem : public FileSystem {
     if (entries[path.string()].held) return Status::Failure("RemoveAbandoned", "held");
     return Remove(path);
   }
+  bool KeepsEveryName(const fs::path&) override { return keepsEveryName; }
   std::vector<std::string> List(const fs::path&) override {
     std::vector<std::string> names;
     for (const auto& [name, entry] : entries) names.push_back(fs::path(name).filename().string());
@@ -206,6 +217,8 @@ TEST(FileReplaceTest, EachStepThatFailsLeavesTheOldFileOrTheNewOneAndNoTemporary
     bool saves;
     const char* how;  // "replace", "in place" or "" for neither
     ReplaceError replaceFailure = ReplaceError::kOther;
+    bool kernelFile = false;
+    bool keepsEveryName = false;
   } cases[] = {
       {"all goes well", "", CreateError::kNone, 0, 1, true, true, true, "replace"},
       {"the open is refused", "Open", CreateError::kNone, 0, 1, true, true, false, ""},
@@ -225,6 +238,9 @@ TEST(FileReplaceTest, EachStepThatFailsLeavesTheOldFileOrTheNewOneAndNoTemporary
       {"the name cannot be renamed onto (a file mounted alone)", "Replace", CreateError::kNone, 0, 1, true, true, true,
        "in place", ReplaceError::kCannotRename},
       {"no room for the list in place", "Reserve", CreateError::kNone, 0, 2, true, true, false, "in place"},
+      {"a kernel's file (/proc)", "", CreateError::kNone, 0, 1, true, true, false, "", ReplaceError::kOther, true},
+      {"a directory that keeps every name (append-only)", "", CreateError::kNone, 0, 1, true, true, true, "in place",
+       ReplaceError::kOther, false, true},
   };
   for (const auto& c : cases) {
     FakeFileSystem system;
@@ -234,6 +250,8 @@ TEST(FileReplaceTest, EachStepThatFailsLeavesTheOldFileOrTheNewOneAndNoTemporary
     system.takenNames = c.takenNames;
     system.knowsWhere = c.knowsWhere;
     system.replaceFailure = c.replaceFailure;
+    system.kernelFile = c.kernelFile;
+    system.keepsEveryName = c.keepsEveryName;
 
     Status s = platform::ReplaceFileContents(system, kFile, "new");
 
@@ -341,6 +359,28 @@ TEST(FileReplaceTest, ReadTakesTheSizeFoundAtOpeningAndRefusesMoreThanTheCap) {
     if (!c.reads) {
       EXPECT_EQ(system.reads, 0) << c.name << ": refused before reading";
     }
+  }
+}
+
+// Both readers (the window's Load and the command line's list) wait for a
+// save in place that is writing the file, then read the whole list it left
+// at the length it left, never the old length over new bytes.
+TEST(FileReplaceTest, AReadWaitsForASaveInPlaceAndTakesTheListItLeft) {
+  using Reader = Status (*)(FileSystem&, const fs::path&, std::string&, std::uint64_t, std::uint64_t&);
+  static const struct {
+    const char* name;
+    Reader read;
+  } cases[] = {{"read or create", platform::ReadOrCreateFile}, {"read existing", platform::ReadExistingFile}};
+  for (const auto& c : cases) {
+    FakeFileSystem system;
+    system.entries[kFile] = {"old"};
+    system.whileReaderWaits = [&] { system.entries[kFile].bytes = "a longer new list"; };
+    std::string bytes;
+    std::uint64_t size = 0;
+    Status s = c.read(system, kFile, bytes, 100, size);
+    ASSERT_TRUE(s.ok()) << c.name << ": " << s.ToString();
+    EXPECT_EQ(bytes, "a longer new list") << c.name;
+    EXPECT_EQ(size, bytes.size()) << c.name;
   }
 }
 

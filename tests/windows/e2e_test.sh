@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end run of the real Tolvane.exe under Wine, the way a keyboard user
-# drives it: on a private X server, as the scanning host of a test LAN of 20
+# drives it: on a private X server, as the scanning host of a test LAN of 200
 # responders, in a temporary working directory. Only key events reach it;
 # wintool.exe reads its windows from outside (under Wine's virtual desktop X
 # sees a single window), and results are read from captures and the file.
@@ -45,6 +45,10 @@ for tool in wine wineserver xdotool tcpdump; do
 done
 
 lan=twe-$$
+# Each answer's row takes the window's 50 ms pause on its way into the list,
+# and the sweep ends only once every row is in: 200 rows keep the sweep of
+# step 6 going for 10 s at the least, and longer the busier the machine.
+responders=200
 work=$(mktemp -d /tmp/tolvane-wine-e2e.XXXXXX)
 capture_pid="" app_pid=""
 
@@ -79,7 +83,7 @@ text_of() { look texts "$2" | awk -F'\t' -v id="$1" '$1 == id { print $2; exit }
 
 # --- The LAN, the X server, Wine, the capture, the program -------------------
 
-"$testlan" up "$lan" --hosts 20 >/dev/null || fail "could not create the test LAN $lan"
+"$testlan" up "$lan" --hosts "$responders" >/dev/null || fail "could not create the test LAN $lan"
 start_xvfb || fail "no X server"
 "$scripts/wine-prefix" "$work/prefix" || fail "could not make a Wine prefix"
 wine_netns_start "$work/prefix" "$testlan" exec "$lan"
@@ -109,7 +113,7 @@ wait_for 10 '[ "$(look focus Marisell | awk "{ print \$2 }")" = active ]' || fai
 
 look texts Marisell >"$work/controls"
 [ "$(wc -l <"$work/controls")" -eq 35 ] || fail "expected 35 controls:"$'\n'"$(cat "$work/controls")"
-expect_lan_hosts "$testlan" "$lan" "$work" 20
+expect_lan_hosts "$testlan" "$lan" "$work" "$responders"
 # IDC_DESCRIPTION, IDC_MAC, IDC_TYPE, IDC_ADDRESS, IDC_MASK.
 for expected in "1002 lan0" "1003 $scanner_mac" "1006 以太网适配器" "1004 $scanner_addr" "1005 255.255.255.0"; do
   shown=$(awk -F'\t' -v id="${expected%% *}" '$1 == id { print $2; exit }' "$work/controls")
@@ -161,13 +165,14 @@ if [ -n "${E2E_SCREENSHOT:-}" ]; then
 fi
 keys Return
 look gone Tolvane 10 || fail "Enter did not close the message box"
-[ "$(look rows Marisell)" = 21 ] || fail "the list holds $(look rows Marisell) rows, expected 21"
+[ "$(look rows Marisell)" = $(( responders + 1 )) ] ||
+  fail "the list holds $(look rows Marisell) rows, expected $(( responders + 1 ))"
 
 tab_to 1009
 keys space
 expect_file_bytes "$work/saved.expected" "$work/IP_MAC.DAT" \
-  "after Probe and Save list IP_MAC.DAT does not hold the 21 hosts, highest first"
-note "Probe, \"探测完毕\", Save list: IP_MAC.DAT holds the 21 hosts, highest address first"
+  "after Probe and Save list IP_MAC.DAT does not hold the $(( responders + 1 )) hosts, highest first"
+note "Probe, \"探测完毕\", Save list: IP_MAC.DAT holds the $(( responders + 1 )) hosts, highest address first"
 
 # --- 5. Clear list, Load list, Save list ----------------------------------------
 
@@ -178,7 +183,8 @@ wait_for 10 '[ "$(look rows Marisell)" = 0 ]' || fail "Clear list left rows"
 chmod 600 "$work/IP_MAC.DAT"
 tab_to 1010
 keys space
-wait_for 10 '[ "$(look rows Marisell)" = 21 ]' || fail "Load list did not bring back 21 rows"
+wait_for 10 '[ "$(look rows Marisell)" = $(( responders + 1 )) ]' ||
+  fail "Load list did not bring back $(( responders + 1 )) rows"
 tab_to 1009
 keys space
 expect_file_bytes "$work/reloaded.expected" "$work/IP_MAC.DAT" \
@@ -189,11 +195,12 @@ note "Clear list, Load list, Save list: the file came back reversed, still 0600"
 
 # --- 6. Escape in the middle of a sweep ------------------------------------------
 
-# A sweep of the /24 lasts over 3.3 s (silent addresses settle then). Escape
-# goes out as soon as its first ARP request reaches the LAN, seen in a
-# capture: asking the windows takes a Wine process, which on a busy machine
-# can start so slowly that the sweep ends first and Escape only closes its
-# message box.
+# The sweep lasts while its rows go into the list one by one, each through
+# the window's own thread and a pause (10 s for the 200 at the least): a
+# busy machine that slows the keystroke slows the rows as well, so the key
+# meets the sweep, not its message box, which Escape would only close. Escape goes out as
+# soon as the first ARP request reaches the LAN, seen in a capture: asking
+# the windows takes a Wine process, slow to start on a busy machine.
 tab_to 1008
 keys space
 tab_to 1007

@@ -67,27 +67,20 @@ HANDLE StartWriter(int writer, int rows, int saves, const fs::path& file) {
   return process.hProcess;
 }
 
-// The file's bytes as a reader that waits for any save in place sees them.
-bool ReadLocked(const fs::path& file, std::string& bytes) {
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  OVERLAPPED whole{};
-  bool read = LockFileEx(handle, 0, 0, MAXDWORD, MAXDWORD, &whole);
-  char buffer[64 * 1024];
-  DWORD got = 0;
-  bytes.clear();
-  while (read && (read = ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) && got > 0) bytes.append(buffer, got);
-  CloseHandle(handle);
+// The file's bytes as the program's own reader (`list`, the window's Load) sees them.
+bool ReadAsTheProgramDoes(const fs::path& file, std::string& bytes) {
+  std::vector<hostlist::HostEntry> rows;
+  const bool read = hostlist::ReadHostFile(file, rows).status.ok();
+  bytes = BytesOf(rows);
   return read;
 }
 
 }  // namespace
 
 // Three processes save lists of their own into one file, 200 times each,
-// while the test reads it as often as it can. Each save succeeds or says
-// that the file was replaced under it; the file is one whole list at every
-// look and at the end, with nothing beside it.
+// while the test reads it as often as it can, as the program reads it. Each
+// save succeeds or says that the file was replaced under it; the file is one
+// whole list at every look and at the end, with nothing beside it.
 TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
   constexpr int kWriters = 3, kSaves = 200;
   const auto rowsOf = [](int writer) { return 500 + 500 * writer; };
@@ -103,7 +96,7 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
   int looks = 0, torn = 0, unreadable = 0;
   while (WaitForMultipleObjects(static_cast<DWORD>(writers.size()), writers.data(), TRUE, 0) == WAIT_TIMEOUT) {
     std::string bytes;
-    if (!ReadLocked(m_file, bytes)) {
+    if (!ReadAsTheProgramDoes(m_file, bytes)) {
       ++unreadable;
       continue;
     }
