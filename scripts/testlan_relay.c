@@ -31,6 +31,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "testlan_daemon.h"
+
 /* In flight per direction. 5,000 requests a second held 5 s is 25,000
  * frames; beyond the bounds a flood is dropped, not buffered. */
 #define MAX_FRAMES 65536
@@ -162,18 +164,7 @@ int main(int argc, char **argv) {
   if (!buf) die("frame buffer", NULL);
 
   /* Both links are open: from here on every frame is held and passed on. */
-  fflush(NULL);
-  pid_t child = fork();
-  if (child < 0) die("fork", NULL);
-  if (child > 0) return 0;
-  setsid();
-  int null = open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    if (null > STDERR_FILENO) close(null);
-  }
+  if (testlan_become_daemon() != 0) die("fork", NULL);
   signal(SIGPIPE, SIG_IGN);
 
   for (;;) {

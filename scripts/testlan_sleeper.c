@@ -31,6 +31,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "testlan_daemon.h"
+
 #define MAGIC_LEN (6 + 16 * 6)
 
 static void die(const char *what, const char *link) {
@@ -96,18 +98,7 @@ int main(int argc, char **argv) {
   memcpy(mac, ifr.ifr_hwaddr.sa_data, 6);
 
   /* The socket is open: from here on every wake-up is seen. */
-  fflush(NULL);
-  pid_t child = fork();
-  if (child < 0) die("fork for", link);
-  if (child > 0) return 0;
-  setsid();
-  int null = open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    if (null > STDERR_FILENO) close(null);
-  }
+  if (testlan_become_daemon() != 0) die("fork for", link);
 
   static unsigned char frame[65536];
   for (;;) {

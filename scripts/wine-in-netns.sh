@@ -14,6 +14,11 @@
 #                        to which the caller may add) and WINEPREFIX
 #   wine_netns_stop      ends every process of the prefix; nothing when no
 #                        session was started
+#   wine_lan_test TESTLAN LAN PREFIX
+#                        for a test script over one test LAN: root or skip
+#                        (77), the prefix or fail, a scratch folder in $work,
+#                        and an exit trap that stops Wine, takes LAN down and
+#                        removes $work
 # shellcheck source=wine-env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 wine_netns_prefix=""
@@ -33,4 +38,18 @@ wine_netns_stop() {
   [ -n "$wine_netns_prefix" ] || return 0
   in_wine wineserver -k >/dev/null 2>&1 || true
   wine_netns_prefix=""
+}
+
+wine_lan_test() {
+  wine_lan_testlan=$1 wine_lan_name=$2
+  [ "$(id -u)" -eq 0 ] || { echo "needs root to make the test LAN"; exit 77; }
+  [ -f "$3/system.reg" ] || { echo "FAIL: no Wine prefix at $3 (scripts/test-windows makes it)"; exit 1; }
+  work=$(mktemp -d)
+  trap wine_lan_test_end EXIT
+}
+
+wine_lan_test_end() {
+  wine_netns_stop
+  "$wine_lan_testlan" down "$wine_lan_name" >/dev/null 2>&1 || true
+  rm -rf "$work"
 }

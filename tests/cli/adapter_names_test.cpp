@@ -13,6 +13,7 @@
 #include "discovery/adapter_source.h"
 #include "platform/broadcast_choice.h"
 #include "platform/ipv4_text.h"
+#include "tests/cli/string_console.h"
 
 namespace {
 
@@ -65,23 +66,13 @@ TEST(AdapterNamesTest, DashIByNameFriendlyNameOrAddress) {
   }
 }
 
-class Capture final : public cli::Console {
- public:
-  platform::WriteResult Write(platform::Stream stream, std::string_view utf8) override {
-    (stream == platform::Stream::kOut ? out : err).append(utf8);
-    return platform::WriteResult::kWritten;
-  }
-  bool IsTerminal(platform::Stream) const override { return false; }
-  bool ReaderGone(platform::Stream) const override { return false; }
-  std::string out, err;
-};
 
 TEST(AdapterNamesTest, AdaptersShowsTheFriendlyName) {
   const discovery::AdapterSource previous = discovery::SetAdapterSource([](platform::AdapterList& out) {
     out = kAdapters;
     return platform::Status();
   });
-  Capture console;
+  testing_support::StringConsole console;
   std::stop_source never;
   EXPECT_EQ(cli::RunCli({"adapters", "--csv"}, {console, never.get_token(), "", ""}), 0) << console.err;
   discovery::SetAdapterSource(previous);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "tests/cli/string_console.h"
 #include "discovery/adapter_source.h"
 #include "hostlist/host_record.h"
 #include "vendor/ieee_files.h"
@@ -23,19 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StringConsole final : public cli::Console {
- public:
-  platform::WriteResult Write(platform::Stream stream, std::string_view utf8) override {
-    (stream == platform::Stream::kOut ? out : err).append(utf8);
-    return platform::WriteResult::kWritten;
-  }
-  bool IsTerminal(platform::Stream) const override { return false; }
-  bool ReaderGone(platform::Stream) const override { return false; }
+using testing_support::StringConsole;
 
-  std::string FirstErrLine() const { return err.substr(0, err.find('\n')); }
-
-  std::string out, err;
-};
 
 class CliArgumentsTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "discovery/adapter_source.h"
+#include "tests/cli/string_console.h"
 
 namespace {
 
@@ -48,16 +49,6 @@ TEST(NumbersTest, ParseNumberTakesOnlyDecimalsInRange) {
     EXPECT_EQ(cli::ParseNumber(c.text, c.low, c.high), c.value) << "'" << c.text << "' in [" << c.low << ", " << c.high << "]";
 }
 
-class Discard final : public cli::Console {
- public:
-  platform::WriteResult Write(platform::Stream stream, std::string_view utf8) override {
-    if (stream == platform::Stream::kErr && err.empty()) err = std::string(utf8.substr(0, utf8.find('\n')));
-    return platform::WriteResult::kWritten;
-  }
-  bool IsTerminal(platform::Stream) const override { return false; }
-  bool ReaderGone(platform::Stream) const override { return false; }
-  std::string err;  // the first line of stderr
-};
 
 TEST(NumbersTest, ValuesPast32BitsAreUsageErrors) {
   const struct {
@@ -81,10 +72,10 @@ TEST(NumbersTest, ValuesPast32BitsAreUsageErrors) {
     return platform::Status();
   });
   for (const auto& c : cases) {
-    Discard console;
+    testing_support::StringConsole console;
     std::stop_source never;
     EXPECT_EQ(cli::RunCli(c.args, {console, never.get_token(), "", ""}), 3) << c.args[1] << " " << c.args[2];
-    EXPECT_NE(console.err.find(c.said), std::string::npos) << console.err;
+    EXPECT_NE(console.FirstErrLine().find(c.said), std::string::npos) << console.err;
   }
   discovery::SetAdapterSource(previous);
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/arp.h"
+#include "tests/common/in_child.h"
 #include "tests/common/ordinary_user.h"
 #include "tests/common/subprocess.h"
 #include "tests/unit/host_file_fixture.h"
@@ -27,6 +28,8 @@ using host_file_testing::HostFileTest;
 using host_file_testing::kExampleBytes;
 
 namespace {
+
+using testing_support::InChild;
 
 constexpr std::uint64_t Bit(int capability) { return std::uint64_t{1} << capability; }
 constexpr std::uint64_t kRootFileAccess =
@@ -54,27 +57,6 @@ bool SetCapabilities(std::uint64_t effective, std::uint64_t permitted) {
   return ::syscall(SYS_capset, &header, data) == 0;
 }
 
-// Runs `body` in a forked child and returns what it said ("" for all well).
-std::string InChild(const std::function<std::string()>& body) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    const std::string said = body();
-    (void)!::write(pipeFds[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string said;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) said += " (the child died)";
-  return said;
-}
 
 std::string Hex(std::uint64_t set) {
   char text[24];

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/file_sync.h"
+#include "tests/common/in_child.h"
 #include "tests/common/ordinary_user.h"
 #include "tests/unit/host_file_fixture.h"
 #include "tests/unit/host_lists.h"
@@ -39,6 +40,8 @@ using host_file_testing::kReplacedMeanwhile;
 using host_file_testing::NumberedList;
 
 namespace {
+
+using testing_support::InChild;
 
 // The calls that make a save durable, as the save makes them: the process's
 // own fsync and rename stand in for the C library's while `g_calls` is set.
@@ -64,29 +67,6 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 
 namespace {
 
-// Runs `body` in a forked child and returns what it returned ("" for all
-// well); a child that dies says so.
-std::string InChild(const std::function<std::string()>& body) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child < 0) return "fork failed";
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    const std::string said = body();
-    (void)!::write(pipeFds[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string said;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) said += " (the child died: status " + std::to_string(status) + ")";
-  return said;
-}
 
 // In the calling child: a mount namespace of its own, nothing propagating out.
 std::string PrivateMounts() {

@@ -149,6 +149,18 @@ class RowRecorder final : public discovery::HostRowSink {
   Rows rows;
 };
 
+// Starts tolvane-cli with `args` in the LAN's scanning host, its output in
+// files, and waits up to 20 s for its first row: "" once one came, else why not.
+std::string StartAndAwaitFirstRow(subprocess::Child& cli, const testlan::TestLan& lan, std::vector<std::string> args,
+                                  const std::string& out, const std::string& err) {
+  args.insert(args.begin(), {"ip", "netns", "exec", lan.ScannerNamespace(), TOLVANE_CLI});
+  if (!cli.Start(args, {.env = {}, .stdoutPath = out, .stderrPath = err})) return cli.error();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ReadFile(out).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return ReadFile(out).empty() ? "no host printed in 20 s: " + ReadFile(err) : "";
+}
+
 Rows WindowSweep(const testlan::TestLan& lan) {
   testlan::ScannerNetns inside(lan);
   discovery::g_dwProbeAddress.store(discovery::ParseInetAddr(lan.ScannerAddress()));
@@ -310,13 +322,7 @@ TEST(CliProbe, InterruptEndsWith130AndKeepsWhatWasPrinted) {
   ScratchDir scratch;
   const std::string out = scratch.File("out.txt"), err = scratch.File("err.txt");
   subprocess::Child cli;
-  ASSERT_TRUE(cli.Start({"ip", "netns", "exec", lan.ScannerNamespace(), TOLVANE_CLI, "probe"},
-                        {.env = {}, .stdoutPath = out, .stderrPath = err}))
-      << cli.error();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (ReadFile(out).empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_FALSE(ReadFile(out).empty()) << "no host printed in 20 s: " << ReadFile(err);
+  ASSERT_EQ(StartAndAwaitFirstRow(cli, lan, {"probe"}, out, err), "");
   EXPECT_EQ(cli.Stop(SIGINT, std::chrono::seconds(5)), 130) << ReadFile(err);
   const std::vector<std::string> lines = Lines(ReadFile(out));
   EXPECT_LT(lines.size(), 41u) << "stopped before the end";
@@ -614,13 +620,7 @@ TEST(CliProbe, ASweepCutShortOrInterruptedLeavesTheHostFileAsItWas) {
     const std::string before = ReadFile(file);
     const std::string out = scratch.File("out.txt"), err = scratch.File("err.txt");
     subprocess::Child cli;
-    ASSERT_TRUE(cli.Start({"ip", "netns", "exec", lan.ScannerNamespace(), TOLVANE_CLI, "probe", "--save=" + file},
-                          {.env = {}, .stdoutPath = out, .stderrPath = err}))
-        << cli.error();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ReadFile(out).empty() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(ReadFile(out).empty()) << "no host printed in 20 s: " << ReadFile(err);
+    ASSERT_EQ(StartAndAwaitFirstRow(cli, lan, {"probe", "--save=" + file}, out, err), "");
     int status = -1;
     if (c.linkDown) {
       // The relay's end: lan0 loses its carrier.

@@ -14,17 +14,8 @@ scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 source "$scripts/wine-in-netns.sh"
 source "$(dirname "$0")/../common/e2e_lib.sh"
 testlan=$1 prefix=$2 cli=$3
-[ "$(id -u)" -eq 0 ] || { echo "needs root to make the test LAN"; exit 77; }
-[ -f "$prefix/system.reg" ] || { echo "FAIL: no Wine prefix at $prefix (scripts/test-windows makes it)"; exit 1; }
-
 lan=tvz$$
-work=$(mktemp -d)
-cleanup() {
-  wine_netns_stop
-  "$testlan" down "$lan" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+wine_lan_test "$testlan" "$lan" "$prefix"
 
 # Answers take about 0.8 s, so the progress line is drawn before the first row.
 "$testlan" up "$lan" --hosts 3 --subnet 198.18.0.0/24 --no-default-route --delay 400 >/dev/null

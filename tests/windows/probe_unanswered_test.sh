@@ -11,17 +11,8 @@ set -euo pipefail
 scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 source "$scripts/wine-in-netns.sh"
 testlan=$1 prefix=$2 cli=$3
-[ "$(id -u)" -eq 0 ] || { echo "needs root to make the test LAN"; exit 77; }
-[ -f "$prefix/system.reg" ] || { echo "no Wine prefix at $prefix (scripts/test-windows makes it)"; exit 77; }
-
 lan=tvu$$
-work=$(mktemp -d)
-cleanup() {
-  wine_netns_stop
-  "$testlan" down "$lan" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+wine_lan_test "$testlan" "$lan" "$prefix"
 
 "$testlan" up "$lan" --hosts 3 --subnet 198.18.0.0/24 >/dev/null
 "$scripts/wine-prefix" --copy "$prefix" "$work/prefix"
