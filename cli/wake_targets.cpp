@@ -44,7 +44,7 @@ std::optional<std::string> SubnetEdge(uint32_t address, const platform::AdapterL
       const uint32_t network = *ours & *mask;
       const std::string subnet =
           " of the subnet " + platform::DottedQuadText(network) + "/" + std::to_string(std::popcount(*mask)) +
-          " of adapter '" + adapter.name + "'";
+          " of adapter '" + platform::ShownName(adapter) + "'";
       if (address == (network | ~*mask)) return "the broadcast address" + subnet;
       if (address == network) return "the network address" + subnet;
     }
