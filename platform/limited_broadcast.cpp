@@ -6,17 +6,22 @@
 #include <optional>
 
 #include "platform/adapters.h"
+#include "platform/system.h"
 
 namespace platform {
 
-Status SendUdpBroadcast(std::span<const uint8_t> payload, uint16_t port) {
-  Status status = SendUdpDatagram(payload, kLimitedBroadcast, port, nullptr);
+Status SendLimitedBroadcast(System& system, std::span<const uint8_t> payload, uint16_t port) {
+  Status status = system.SendDatagram(payload, kLimitedBroadcast, port, nullptr);
   if (status.ok() || !IsNoRoute(status)) return status;
   AdapterList adapters;
-  if (!GetAdapters(adapters).ok()) return status;
+  if (!system.ReadAdapters(adapters).ok()) return status;
   const std::optional<BroadcastSource> source = ChooseBroadcastSource(adapters);
   if (!source) return status;
-  return SendUdpDatagram(payload, kLimitedBroadcast, port, &*source);
+  return system.SendDatagram(payload, kLimitedBroadcast, port, &*source);
+}
+
+Status SendUdpBroadcast(std::span<const uint8_t> payload, uint16_t port) {
+  return SendLimitedBroadcast(RealSystem(), payload, port);
 }
 
 }  // namespace platform

@@ -28,4 +28,8 @@ bool IsNoRoute(const Status& status);
 // wire, so exactly one datagram still leaves.
 Status SendUdpBroadcast(std::span<const uint8_t> payload, uint16_t port);
 
+// The same over `system`'s send and adapters (platform/system.h).
+class System;
+Status SendLimitedBroadcast(System& system, std::span<const uint8_t> payload, uint16_t port);
+
 }  // namespace platform
