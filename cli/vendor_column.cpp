@@ -3,14 +3,14 @@
 #include "cli/vendor_column.h"
 
 #include "discovery/mac_parse.h"
-#include "vendor/system_vendor_table.h"
+#include "mac_vendor/system_vendor_table.h"
 
 namespace cli {
 
 void VendorColumn::Prefetch() {
   if (m_ready || m_loading.valid()) return;
   m_loading = std::async(std::launch::async, [load = m_load] {
-    return load ? load() : vendor::LoadSystemVendorTable();
+    return load ? load() : mac_vendor::LoadSystemVendorTable();
   });
 }
 
@@ -21,7 +21,7 @@ std::string_view VendorColumn::For(const platform::MacAddress& mac) {
     m_ready = true;
     if (!m_table) m_out.Message("(no vendor data)");
   }
-  return vendor::VendorText(m_table ? &*m_table : nullptr, mac);
+  return mac_vendor::VendorText(m_table ? &*m_table : nullptr, mac);
 }
 
 std::string_view VendorColumn::ForText(std::string_view macText) {

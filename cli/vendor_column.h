@@ -14,12 +14,12 @@
 
 #include "cli/console_out.h"
 #include "platform/mac_address.h"
-#include "vendor/vendor_table.h"
+#include "mac_vendor/vendor_table.h"
 
 namespace cli {
 
-// Where the table comes from; empty: this build's own (vendor/system_vendor_table.h).
-using VendorTableLoader = std::function<std::optional<vendor::VendorTable>()>;
+// Where the table comes from; empty: this build's own (mac_vendor/system_vendor_table.h).
+using VendorTableLoader = std::function<std::optional<mac_vendor::VendorTable>()>;
 
 class VendorColumn {
  public:
@@ -35,9 +35,9 @@ class VendorColumn {
  private:
   Output& m_out;
   VendorTableLoader m_load;
-  std::future<std::optional<vendor::VendorTable>> m_loading;
+  std::future<std::optional<mac_vendor::VendorTable>> m_loading;
   bool m_ready = false;
-  std::optional<vendor::VendorTable> m_table;
+  std::optional<mac_vendor::VendorTable> m_table;
 };
 
 }  // namespace cli

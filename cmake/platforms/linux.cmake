@@ -27,7 +27,7 @@ set(TOLVANE_TEXT_CONVERTER iconv)
 set(TOLVANE_FRAMEWORK_BACKEND qt)
 set(TOLVANE_FRAMEWORK tolvane_framework_qt)
 # The command line's vendor names: Debian's ieee-data files, read at run
-# time (vendor/system_table_ieee_data.cpp); the .deb recommends the package.
+# time (mac_vendor/system_table_ieee_data.cpp); the .deb recommends the package.
 set(TOLVANE_VENDOR_SOURCE ieee_data)
 # The program lands at build/tolvane: its file name is every message box's caption.
 set(TOLVANE_PROGRAM tolvane)

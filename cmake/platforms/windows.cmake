@@ -27,7 +27,7 @@ set(TOLVANE_TEXT_CONVERTER win32)
 set(TOLVANE_FRAMEWORK_BACKEND win32)
 set(TOLVANE_FRAMEWORK tolvane_framework_win32)
 # The command line's vendor names: a table generated at build time from
-# Debian's ieee-data files into tolvane-cli.exe (vendor/CMakeLists.txt).
+# Debian's ieee-data files into tolvane-cli.exe (mac_vendor/CMakeLists.txt).
 set(TOLVANE_VENDOR_SOURCE builtin)
 set(TOLVANE_IEEE_DATA_DIR /usr/share/ieee-data CACHE PATH "The IEEE registry's CSV files (Debian's ieee-data)")
 # build-windows/Tolvane.exe: its file name is every message box's caption.

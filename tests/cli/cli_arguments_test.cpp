@@ -18,7 +18,7 @@
 #include "tests/cli/string_console.h"
 #include "discovery/adapter_source.h"
 #include "hostlist/host_record.h"
-#include "vendor/ieee_files.h"
+#include "mac_vendor/ieee_files.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +71,7 @@ class CliArgumentsTest : public ::testing::Test {
   int Run(const std::vector<std::string>& args, std::stop_token interrupt = {}) {
     const auto load = [this] {
       ++m_vendorLoads;
-      return vendor::LoadIeeeCsvFolder(m_vendorFolder);
+      return mac_vendor::LoadIeeeCsvFolder(m_vendorFolder);
     };
     // No route of the machine's own decides anything here.
     const auto routes = [](std::vector<platform::Route>& out) {

@@ -20,7 +20,7 @@ cd "$root"
 includes() {
   grep -rnE --include='*.c' --include='*.cc' --include='*.cpp' --include='*.h' --include='*.hpp' \
     '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' \
-    app cli wake discovery hostlist vendor platform text res framework bench tests
+    app cli wake discovery hostlist mac_vendor platform text res framework bench tests
 }
 
 windows_headers='[<"](win[a-z0-9_]*|ws2[a-z0-9_]*|mswsock|mstcpip|iphlpapi|iptypes|ipifcons|iprtrmib|ipmib|netioapi|aclapi|accctrl|sddl|psapi|tlhelp32|commctrl|commdlg|shellapi|shlobj|shlwapi|objbase|ole2|oleauto|combaseapi|uxtheme|dwmapi|mmsystem|ntstatus|ntdef|lmcons|userenv|versionhelpers|processthreadsapi|synchapi|fileapi|handleapi|errhandlingapi|heapapi|libloaderapi|sysinfoapi|tchar|richedit|setupapi|dbghelp|strsafe)\.h[>"]'

@@ -8,7 +8,7 @@
 set -eu
 root=$1
 offenders=$(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q|qt)' \
-  app cli wake discovery hostlist vendor platform text res framework | grep -v '^framework/qt/' || true)
+  app cli wake discovery hostlist mac_vendor platform text res framework | grep -v '^framework/qt/' || true)
 if [ -n "$offenders" ]; then
   echo "Qt headers outside framework/qt/:"
   echo "$offenders"

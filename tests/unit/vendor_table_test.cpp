@@ -13,16 +13,16 @@
 
 #include <gtest/gtest.h>
 
-#include "vendor/ieee_csv.h"
-#include "vendor/ieee_files.h"
-#include "vendor/vendor_table.h"
+#include "mac_vendor/ieee_csv.h"
+#include "mac_vendor/ieee_files.h"
+#include "mac_vendor/vendor_table.h"
 
 namespace {
 
 const std::filesystem::path kIeeeFolder = std::filesystem::path(TOLVANE_TESTDATA) / "ieee";
 
 TEST(VendorTable, LongestListedBlockNamesTheVendor) {
-  const std::optional<vendor::VendorTable> table = vendor::LoadIeeeCsvFolder(kIeeeFolder);
+  const std::optional<mac_vendor::VendorTable> table = mac_vendor::LoadIeeeCsvFolder(kIeeeFolder);
   ASSERT_TRUE(table);
   static const struct {
     platform::MacAddress mac;
@@ -43,13 +43,13 @@ TEST(VendorTable, LongestListedBlockNamesTheVendor) {
       {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}, "(unknown)", "nobody's prefix"},
       {{0x00, 0x50, 0xC2, 0x7D, 0x60, 0x00}, "(unknown)", "beside an IAB, no MA-L above it"},
   };
-  for (const auto& c : cases) EXPECT_EQ(vendor::VendorText(&*table, c.mac), c.vendor) << c.why;
+  for (const auto& c : cases) EXPECT_EQ(mac_vendor::VendorText(&*table, c.mac), c.vendor) << c.why;
 }
 
 // The entries of `text` fed `chunk` bytes at a time, as a file is read.
 std::vector<std::tuple<unsigned, std::uint64_t, std::string>> EntriesInChunks(const std::string& text, size_t chunk) {
   std::vector<std::tuple<unsigned, std::uint64_t, std::string>> entries;
-  vendor::IeeeCsvReader reader([&](const vendor::VendorEntry& e) { entries.emplace_back(e.bits, e.prefix, e.name); });
+  mac_vendor::IeeeCsvReader reader([&](const mac_vendor::VendorEntry& e) { entries.emplace_back(e.bits, e.prefix, e.name); });
   for (size_t at = 0; at < text.size(); at += chunk) reader.Feed(std::string_view(text).substr(at, chunk));
   reader.Finish();
   return entries;
@@ -66,10 +66,10 @@ TEST(VendorTable, ARecordCutBetweenChunksIsReadWhole) {
 }
 
 TEST(VendorTable, WithoutTheFilesThereIsNoTableAndNoTextButTheLocalBit) {
-  EXPECT_FALSE(vendor::LoadIeeeCsvFolder(kIeeeFolder / "missing"));
-  EXPECT_EQ(vendor::VendorText(nullptr, {0x00, 0x00, 0x0C, 0x12, 0x34, 0x56}), "");
+  EXPECT_FALSE(mac_vendor::LoadIeeeCsvFolder(kIeeeFolder / "missing"));
+  EXPECT_EQ(mac_vendor::VendorText(nullptr, {0x00, 0x00, 0x0C, 0x12, 0x34, 0x56}), "");
   // The bit needs no registry.
-  EXPECT_EQ(vendor::VendorText(nullptr, {0x02, 0x00, 0xC6, 0x12, 0x00, 0x09}), "(locally administered)");
+  EXPECT_EQ(mac_vendor::VendorText(nullptr, {0x02, 0x00, 0xC6, 0x12, 0x00, 0x09}), "(locally administered)");
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include <optional>
 
-#include "vendor/vendor_table.h"
+#include "mac_vendor/vendor_table.h"
 
-namespace vendor {
+namespace mac_vendor {
 
 // nullopt when the system has no vendor data.
 std::optional<VendorTable> LoadSystemVendorTable();
 
-}  // namespace vendor
+}  // namespace mac_vendor

@@ -3,7 +3,7 @@
 // table's own (2 MB) and a chunk. Names are not shared, which would cost
 // more time than the memory it saves.
 
-#include "vendor/ieee_files.h"
+#include "mac_vendor/ieee_files.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,10 +11,10 @@
 #include <system_error>
 
 #include "platform/file_sync.h"
-#include "vendor/ieee_csv.h"
-#include "vendor/table_data.h"
+#include "mac_vendor/ieee_csv.h"
+#include "mac_vendor/table_data.h"
 
-namespace vendor {
+namespace mac_vendor {
 namespace {
 
 // Far above the registry's largest file (oui.csv, 3 MB).
@@ -43,4 +43,4 @@ std::optional<VendorTable> LoadIeeeCsvFolder(const std::filesystem::path& folder
   return TableOver(std::make_shared<const VendorTableData>(builder.Finish()));
 }
 
-}  // namespace vendor
+}  // namespace mac_vendor

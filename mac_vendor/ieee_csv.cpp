@@ -2,12 +2,12 @@
 // text, quoted fields found with memchr: the four files are 4 MB, read
 // on every listing that shows vendors.
 
-#include "vendor/ieee_csv.h"
+#include "mac_vendor/ieee_csv.h"
 
 #include <cstring>
 #include <string>
 
-namespace vendor {
+namespace mac_vendor {
 namespace {
 
 // Far longer than any record of the registry (a few hundred bytes): a text
@@ -145,4 +145,4 @@ void IeeeCsvReader::ReadRecords(bool atEnd) {
   m_pending.erase(0, done);
 }
 
-}  // namespace vendor
+}  // namespace mac_vendor

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "vendor/ieee_csv.h"
-#include "vendor/vendor_table.h"
+#include "mac_vendor/ieee_csv.h"
+#include "mac_vendor/vendor_table.h"
 
-namespace vendor {
+namespace mac_vendor {
 
 struct VendorTableData {
   std::vector<VendorBlock24> blocks24;
@@ -45,4 +45,4 @@ class TableBuilder {
 // A table over `data`, which it keeps alive.
 VendorTable TableOver(std::shared_ptr<const VendorTableData> data);
 
-}  // namespace vendor
+}  // namespace mac_vendor

@@ -1,10 +1,10 @@
 // Looking a MAC up in a vendor table (see vendor_table.h).
 
-#include "vendor/vendor_table.h"
+#include "mac_vendor/vendor_table.h"
 
 #include <algorithm>
 
-namespace vendor {
+namespace mac_vendor {
 namespace {
 
 // The name offset beside `prefix` in sorted blocks, or nullopt.
@@ -35,4 +35,4 @@ std::string_view VendorText(const VendorTable* table, const platform::MacAddress
   return table->Find(mac).value_or(kUnknownVendor);
 }
 
-}  // namespace vendor
+}  // namespace mac_vendor

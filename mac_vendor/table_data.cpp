@@ -1,11 +1,11 @@
 // Building a vendor table's arrays (see table_data.h).
 
-#include "vendor/table_data.h"
+#include "mac_vendor/table_data.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace vendor {
+namespace mac_vendor {
 namespace {
 
 // Sorts `blocks` by prefix; of equal prefixes the first listed stays.
@@ -62,4 +62,4 @@ VendorTable TableOver(std::shared_ptr<const VendorTableData> data) {
   return VendorTable(view, std::move(data));
 }
 
-}  // namespace vendor
+}  // namespace mac_vendor

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "vendor/vendor_table.h"
+#include "mac_vendor/vendor_table.h"
 
-namespace vendor {
+namespace mac_vendor {
 
 // The files of the four block sizes, in the order they are read.
 inline constexpr const char* kIeeeCsvFiles[] = {"oui.csv", "mam.csv", "oui36.csv", "iab.csv"};
@@ -15,4 +15,4 @@ inline constexpr const char* kIeeeCsvFiles[] = {"oui.csv", "mam.csv", "oui36.csv
 // The table of the files in `folder` that can be read; nullopt when none can.
 std::optional<VendorTable> LoadIeeeCsvFolder(const std::filesystem::path& folder);
 
-}  // namespace vendor
+}  // namespace mac_vendor

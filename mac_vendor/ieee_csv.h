@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace vendor {
+namespace mac_vendor {
 
 struct VendorEntry {
   std::uint64_t prefix = 0;  // the assignment's value, `bits` wide
@@ -42,4 +42,4 @@ class IeeeCsvReader {
   std::string m_unescaped;
 };
 
-}  // namespace vendor
+}  // namespace mac_vendor

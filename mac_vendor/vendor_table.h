@@ -14,7 +14,7 @@
 
 #include "platform/mac_address.h"
 
-namespace vendor {
+namespace mac_vendor {
 
 // A block's prefix beside the offset of its organisation's name.
 template <typename Prefix>
@@ -60,4 +60,4 @@ inline constexpr std::string_view kUnknownVendor = "(unknown)";
 // which needs none).
 std::string_view VendorText(const VendorTable* table, const platform::MacAddress& mac);
 
-}  // namespace vendor
+}  // namespace mac_vendor
