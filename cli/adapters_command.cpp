@@ -13,7 +13,6 @@
 #include "cli/formats.h"
 #include "cli/system_text.h"
 #include "cli/usage.h"
-#include "discovery/adapter_source.h"
 #include "discovery/mac_text.h"
 #include "platform/adapters.h"
 #include "text/utf8.h"
@@ -62,7 +61,7 @@ int RunAdapters(const std::vector<std::string>& args, const CliContext& context)
   if (!arguments.Operands().empty()) return UsageError(out, "adapters takes no operand", kAdaptersUsage);
 
   platform::AdapterList adapters;
-  if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
+  if (const platform::Status read = context.system.ReadAdapters(adapters); !read.ok())
     return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
 
   Fields header = AdapterFields({});

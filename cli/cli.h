@@ -1,29 +1,29 @@
 #pragma once
 // tolvane-cli: wake, probe, list and adapters over the same core as the
 // window, for scripts, cron and Task Scheduler. Everything the process
-// brings (its streams, its interrupt, its own path, what start-up learned
-// about the ARP engine) comes in here, so tests run it in-process.
+// brings (its streams, the system its commands ask, its interrupt, its own
+// path, what start-up learned about the ARP engine) comes in here, so tests
+// run it in-process over a system of their own.
 
-#include <functional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 #include "cli/console_out.h"
 #include "cli/vendor_column.h"
-#include "platform/route_choice.h"
+#include "platform/system.h"
 
 namespace cli {
 
 struct CliContext {
   Console& console;
+  // Adapters, routes, ARP, datagrams and the clock: platform::RealSystem()
+  // in the program.
+  platform::System& system;
   std::stop_token interrupt;  // Ctrl+C
   std::string programPath;    // UTF-8, for advice on the fast sweep
   std::string arpFallbackReason;  // why the fast engine could not be opened; empty when it was
   VendorTableLoader loadVendorTable = {};  // empty: the build's own table
-  // The main IPv4 routing table, for the adapter a sweep takes when none is
-  // named; empty: the system's (platform::ReadMainRoutes).
-  std::function<platform::Status(std::vector<platform::Route>&)> readRoutes = {};
 };
 
 // The arguments after the program's name; returns the exit status.

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/interrupt.h"
 #include "platform/program_path.h"
+#include "platform/system.h"
 
 int main(int argc, char** argv) {
   // Before any thread exists: open the raw ARP socket for a command that
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   platform::PrepareConsole();
   std::stop_source interrupt;
   platform::StopOnInterrupt(interrupt);
-  const cli::CliContext context{cli::SystemConsole(), interrupt.get_token(), platform::ProgramPath(),
-                                arp.ok() || !asksArp ? std::string() : cli::StatusText(arp)};
+  const cli::CliContext context{cli::SystemConsole(), platform::RealSystem(), interrupt.get_token(),
+                                platform::ProgramPath(), arp.ok() || !asksArp ? std::string() : cli::StatusText(arp)};
   return cli::RunCli(args, context);
 }

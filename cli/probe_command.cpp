@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,7 +22,6 @@
 #include "cli/system_text.h"
 #include "cli/usage.h"
 #include "cli/vendor_column.h"
-#include "discovery/adapter_source.h"
 #include "discovery/mac_text.h"
 #include "discovery/probe_range.h"
 #include "discovery/subnet_sweep.h"
@@ -30,6 +29,7 @@
 #include "platform/arp.h"
 #include "platform/ipv4_text.h"
 #include "platform/route_choice.h"
+#include "platform/system.h"
 
 namespace cli {
 namespace {
@@ -126,8 +126,9 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     if (!cidr) return UsageError(out, "'" + operand + "' is no CIDR such as 198.18.0.0/24", kProbeUsage);
   }
 
+  platform::System& system = context.system;
   platform::AdapterList adapters;
-  if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
+  if (const platform::Status read = system.ReadAdapters(adapters); !read.ok())
     return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
   ChosenAdapter chosen;
   if (auto name = arguments.Value("interface")) {
@@ -137,7 +138,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
   } else {
     // Without the routes, the window's rule alone.
     std::vector<platform::Route> routes;
-    if (!(context.readRoutes ? context.readRoutes(routes) : platform::ReadMainRoutes(routes)).ok()) routes.clear();
+    if (!system.ReadRoutes(routes).ok()) routes.clear();
     chosen = DefaultAdapter(adapters, routes);
     if (!chosen.adapter) {
       out.Message("no network adapter to sweep");
@@ -158,7 +159,8 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     address = cidr->first;
     mask = cidr->second;
   }
-  const discovery::SweepRequest request{discovery::HostToNet(address), discovery::HostToNet(mask), {},
+  const discovery::SweepRequest request{discovery::HostToNet(address), discovery::HostToNet(mask),
+                                        [&system] { return system.CreateArpIo(); },
                                         discovery::HostToNet(chosen.mask)};
   const int32_t count = discovery::RangeOf(request).count;
   const std::string range = CidrText(address, mask);
@@ -168,7 +170,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
                                ", only its network or broadcast address",
                       kProbeUsage);
 
-  const platform::ArpEngine engine = platform::CurrentArpEngine();
+  const platform::ArpEngine engine = system.ArpEngineInUse();
   if (!quiet)
     if (const std::string line = FallbackEngineLine(engine, "sweeping", "sweep", context); !line.empty())
       out.Message(line);
@@ -204,7 +206,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
         return;
       }
   });
-  const auto started = std::chrono::steady_clock::now();
+  const int64_t started = system.Now();
   const discovery::SweepEnd end = out.Closed() && !saving ? discovery::SweepEnd::kStopped
                                                           : discovery::SweepSubnet(request, listener, stop.get_token());
   watcher.request_stop();
@@ -218,7 +220,7 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
     return kExitRefused;
   }
 
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = static_cast<double>(system.Now() - started) / 1e9;
   // What was asked, not what was meant to be: an early end says how far it came.
   const int taken = listener.Taken();
   std::string asked = taken < count ? std::to_string(taken) + " of " + Counted(count, "address", "addresses")

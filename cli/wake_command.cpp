@@ -16,11 +16,11 @@
 #include "cli/usage.h"
 #include "cli/wake_targets.h"
 #include "cli/wake_wait.h"
-#include "discovery/adapter_source.h"
 #include "discovery/mac_text.h"
 #include "hostlist/host_file.h"
 #include "platform/broadcast_choice.h"
 #include "platform/ipv4_text.h"
+#include "platform/system.h"
 #include "platform/udp_broadcast.h"
 #include "wake/wake_packet.h"
 
@@ -47,11 +47,10 @@ struct Destination {
   bool asTheWindowSends = true;  // the limited broadcast with its fallback adapter
 };
 
-platform::Status Send(const platform::MacAddress& mac, const Destination& destination) {
+platform::Status Send(platform::System& system, const platform::MacAddress& mac, const Destination& destination) {
   const wake::WakePacket packet = wake::BuildWakePacket(mac);
-  if (destination.asTheWindowSends) return platform::SendUdpBroadcast(packet, destination.port);
-  return platform::SendUdpDatagram(packet, destination.to, destination.port,
-                                   destination.via ? &*destination.via : nullptr);
+  if (destination.asTheWindowSends) return platform::SendLimitedBroadcast(system, packet, destination.port);
+  return system.SendDatagram(packet, destination.to, destination.port, destination.via ? &*destination.via : nullptr);
 }
 
 // Why `targets` datagrams a round, `rounds` rounds `intervalMs` apart,
@@ -100,7 +99,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
   }
   if (auto name = arguments.Value("interface")) {
     platform::AdapterList adapters;
-    if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
+    if (const platform::Status read = context.system.ReadAdapters(adapters); !read.ok())
       return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
     destination.via = platform::FindBroadcastSource(adapters, *name);
     if (!destination.via)
@@ -128,7 +127,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
 
   if (wait) {
     platform::AdapterList adapters;
-    if (const platform::Status read = discovery::ReadAdapterList(adapters); !read.ok())
+    if (const platform::Status read = context.system.ReadAdapters(adapters); !read.ok())
       return SystemError(out, "cannot read the adapter list: " + StatusText(read), platform::IsAccessDenied(read));
     std::string error;
     const std::vector<WaitTarget> waits = WaitTargets(targets.list, arguments.Value("ip"), adapters, error);
@@ -144,8 +143,8 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
                         .maxDatagrams = rounds,
                         .json = arguments.Has("json"),
                         .verbose = arguments.Has("verbose")};
-    return WakeAndWait(out, waits, plan, [&](const platform::MacAddress& mac) { return Send(mac, destination); },
-                       context);
+    const SendWakeUp send = [&](const platform::MacAddress& mac) { return Send(context.system, mac, destination); };
+    return WakeAndWait(out, waits, plan, send, context);
   }
 
   const std::vector<platform::MacAddress> macs = DistinctMacs(targets.list);
@@ -153,7 +152,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
   for (long round = 0; round < count; ++round) {
     if (round > 0 && !SleepUnlessStopped(context.interrupt, interval)) return kExitInterrupted;
     for (const platform::MacAddress& mac : macs) {
-      const platform::Status sent = Send(mac, destination);
+      const platform::Status sent = Send(context.system, mac, destination);
       if (!sent.ok())
         return SystemError(out, "wake-up for " + discovery::FormatMacText(mac) + " not sent: " + StatusText(sent),
                            platform::IsAccessDenied(sent));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "discovery/mac_text.h"
 #include "platform/arp.h"
 #include "platform/ipv4_text.h"
+#include "platform/system.h"
 
 namespace cli {
 namespace {
@@ -38,16 +40,18 @@ struct TargetState {
   std::optional<platform::MacAddress> otherMac;  // the last answer with another MAC
 };
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+// Seconds on the system's clock since `start`, one of its readings.
+double SecondsSince(platform::System& system, int64_t start) {
+  return static_cast<double>(system.Now() - start) / 1e9;
 }
 
 // Hands each answer to the targets at its address: a confirmation when the
 // MAC is theirs.
 class Confirmations final : public discovery::WatchListener {
  public:
-  Confirmations(const std::vector<WaitTarget>& targets, std::vector<TargetState>& states, Clock::time_point started)
-      : m_targets(targets), m_states(states), m_started(started) {}
+  Confirmations(const std::vector<WaitTarget>& targets, std::vector<TargetState>& states, platform::System& system,
+                int64_t started)
+      : m_targets(targets), m_states(states), m_system(system), m_started(started) {}
 
   bool OnAnswer(uint32_t address, const platform::MacAddress& mac) override {
     bool all = true;
@@ -55,7 +59,7 @@ class Confirmations final : public discovery::WatchListener {
       TargetState& state = m_states[i];
       if (m_targets[i].address != address || state.confirmed) continue;
       if (m_targets[i].mac == mac) {
-        state.seconds = SecondsSince(m_started);
+        state.seconds = SecondsSince(m_system, m_started);
         state.confirmed = true;
       } else {
         state.otherMac = mac;
@@ -68,7 +72,8 @@ class Confirmations final : public discovery::WatchListener {
  private:
   const std::vector<WaitTarget>& m_targets;
   std::vector<TargetState>& m_states;
-  const Clock::time_point m_started;
+  platform::System& m_system;
+  const int64_t m_started;
 };
 
 // Sends each unconfirmed target's datagram again every interval after the
@@ -183,8 +188,9 @@ int WakeAndWait(Output& out, const std::vector<WaitTarget>& targets, const WaitP
                 const CliContext& context) {
   const std::stop_token interrupt = context.interrupt;
   // Every address is checked before anything is sent.
-  const platform::ArpEngine engine = platform::CurrentArpEngine();
-  const std::unique_ptr<platform::ArpIo> io = platform::CreateArpIo(engine);
+  platform::System& system = context.system;
+  const platform::ArpEngine engine = system.ArpEngineInUse();
+  const std::unique_ptr<platform::ArpIo> io = system.CreateArpIo();
   const auto own = io->OwnAddresses();
   std::vector<uint32_t> addresses;
   for (const WaitTarget& target : targets) {
@@ -202,7 +208,10 @@ int WakeAndWait(Output& out, const std::vector<WaitTarget>& targets, const WaitP
     out.Message(line);
 
   std::vector<TargetState> states(targets.size());
-  const Clock::time_point started = Clock::now();
+  // The answers are timed on the system's clock; the repeats keep to the
+  // real one, as they go out on the real network's time.
+  const int64_t started = system.Now();
+  const Clock::time_point firstSent = Clock::now();
   for (size_t i = 0; i < targets.size(); ++i) {
     const platform::Status sent = send(targets[i].mac);
     if (!sent.ok())
@@ -218,15 +227,15 @@ int WakeAndWait(Output& out, const std::vector<WaitTarget>& targets, const WaitP
   std::stop_source endWait;
   std::stop_callback interrupted(interrupt, [&] { endWait.request_stop(); });
   Resender resender(targets, states, plan, send, endWait);
-  resender.Start(started);
+  resender.Start(firstSent);
   ProgressLine progress(out, [&](double seconds) { return ProgressText(targets, states, seconds); });
   if (out.ErrIsTerminal()) progress.Start();
-  Confirmations confirmations(targets, states, started);
+  Confirmations confirmations(targets, states, system, started);
   const int64_t until = io->Now() + int64_t{plan.seconds} * 1'000'000'000;
   discovery::WatchAddresses(*io, addresses, until, confirmations, endWait.get_token());
   resender.Stop();
   progress.Stop();
-  const double waited = SecondsSince(started);
+  const double waited = SecondsSince(system, started);
 
   if (interrupt.stop_requested()) {
     out.Message("interrupted while waiting");

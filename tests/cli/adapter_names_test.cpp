@@ -10,10 +10,10 @@
 
 #include "cli/adapter_choice.h"
 #include "cli/cli.h"
-#include "discovery/adapter_source.h"
 #include "platform/broadcast_choice.h"
 #include "platform/ipv4_text.h"
 #include "tests/cli/string_console.h"
+#include "tests/common/fake_system.h"
 
 namespace {
 
@@ -68,14 +68,11 @@ TEST(AdapterNamesTest, DashIByNameFriendlyNameOrAddress) {
 
 
 TEST(AdapterNamesTest, AdaptersShowsTheFriendlyName) {
-  const discovery::AdapterSource previous = discovery::SetAdapterSource([](platform::AdapterList& out) {
-    out = kAdapters;
-    return platform::Status();
-  });
+  testing_support::FakeSystem system;
+  system.adapters = kAdapters;
   testing_support::StringConsole console;
   std::stop_source never;
-  EXPECT_EQ(cli::RunCli({"adapters", "--csv"}, {console, never.get_token(), "", ""}), 0) << console.err;
-  discovery::SetAdapterSource(previous);
+  EXPECT_EQ(cli::RunCli({"adapters", "--csv"}, {console, system, never.get_token(), "", ""}), 0) << console.err;
   EXPECT_NE(console.out.find("\n以太网,"), std::string::npos) << console.out;
   EXPECT_NE(console.out.find("\neth1,"), std::string::npos) << console.out;
   EXPECT_NE(console.out.find("\nEthernet 2,"), std::string::npos) << console.out;

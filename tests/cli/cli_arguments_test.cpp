@@ -16,9 +16,9 @@
 
 #include "cli/cli.h"
 #include "tests/cli/string_console.h"
-#include "discovery/adapter_source.h"
 #include "hostlist/host_record.h"
 #include "mac_vendor/ieee_files.h"
+#include "tests/common/fake_system.h"
 
 namespace fs = std::filesystem;
 
@@ -35,26 +35,21 @@ class CliArgumentsTest : public ::testing::Test {
     WriteHostFile(HostFile(), {{"198.18.0.9", "02-00-C6-12-00-09"}, {"198.18.0.7", "not a MAC"},
                                {"198.18.0.5", "00-00-0C-12-34-56"}, {"198.18.0.4", "00-1E-FC-00-00-01"},
                                {"198.18.0.3", "70-B3-D5-A1-F2-34"}});
-    m_previous = discovery::SetAdapterSource([](platform::AdapterList& out) {
-      platform::AdapterInfo adapter;
-      adapter.name = "fake0";
-      adapter.description = "Made-up adapter, 网卡0";
-      adapter.mac = {0x02, 0x00, 0xC6, 0x12, 0x00, 0x80};
-      adapter.type = platform::kAdapterEthernet;
-      adapter.addresses = {{"198.18.0.128", "255.255.255.0"}, {"198.19.1.1", "255.255.0.0"}};
-      adapter.up = adapter.broadcast = true;
-      adapter.index = 7;
-      platform::AdapterInfo down = adapter;
-      down.name = "fake1";
-      down.addresses = {{"0.0.0.0", "0.0.0.0"}};
-      out = {adapter, down};
-      return platform::Status();
-    });
+    // No adapter or route of the machine's own decides anything here.
+    platform::AdapterInfo adapter;
+    adapter.name = "fake0";
+    adapter.description = "Made-up adapter, 网卡0";
+    adapter.mac = {0x02, 0x00, 0xC6, 0x12, 0x00, 0x80};
+    adapter.type = platform::kAdapterEthernet;
+    adapter.addresses = {{"198.18.0.128", "255.255.255.0"}, {"198.19.1.1", "255.255.0.0"}};
+    adapter.up = adapter.broadcast = true;
+    adapter.index = 7;
+    platform::AdapterInfo down = adapter;
+    down.name = "fake1";
+    down.addresses = {{"0.0.0.0", "0.0.0.0"}};
+    m_system.adapters = {adapter, down};
   }
-  void TearDown() override {
-    discovery::SetAdapterSource(m_previous);
-    fs::remove_all(m_dir);
-  }
+  void TearDown() override { fs::remove_all(m_dir); }
 
   std::string HostFile() const { return (m_dir / "hosts.dat").string(); }
   static void WriteHostFile(const std::string& path, const std::vector<std::pair<std::string, std::string>>& rows) {
@@ -73,12 +68,7 @@ class CliArgumentsTest : public ::testing::Test {
       ++m_vendorLoads;
       return mac_vendor::LoadIeeeCsvFolder(m_vendorFolder);
     };
-    // No route of the machine's own decides anything here.
-    const auto routes = [](std::vector<platform::Route>& out) {
-      out.clear();
-      return platform::Status();
-    };
-    return cli::RunCli(args, {m_console, interrupt, "/opt/tolvane-cli", "", load, routes});
+    return cli::RunCli(args, {m_console, m_system, interrupt, "/opt/tolvane-cli", "", load});
   }
 
   // Runs `args`: its status, the start of its first line on stderr ("": no
@@ -105,7 +95,7 @@ class CliArgumentsTest : public ::testing::Test {
   fs::path m_dir;
   fs::path m_vendorFolder = fs::path(TOLVANE_TESTDATA) / "ieee";
   int m_vendorLoads = 0;
-  discovery::AdapterSource m_previous;
+  testing_support::FakeSystem m_system;
 };
 
 TEST_F(CliArgumentsTest, StatusAndFirstMessageLine) {

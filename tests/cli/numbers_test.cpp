@@ -14,8 +14,8 @@
 
 #include "cli/arguments.h"
 #include "cli/cli.h"
-#include "discovery/adapter_source.h"
 #include "tests/cli/string_console.h"
+#include "tests/common/fake_system.h"
 
 namespace {
 
@@ -63,21 +63,18 @@ TEST(NumbersTest, ValuesPast32BitsAreUsageErrors) {
       {{"wake", "--wait", "4294967297", "--ip", "198.18.0.9", "00:11:22:33:44:55", "no-target"}, "--wait wants seconds"},
       {{"probe", "198.18.0.0/4294967320"}, "'198.18.0.0/4294967320' is no CIDR"},
   };
-  const discovery::AdapterSource previous = discovery::SetAdapterSource([](platform::AdapterList& out) {
-    platform::AdapterInfo adapter;
-    adapter.name = "fake0";
-    adapter.addresses = {{"198.19.1.1", "255.255.0.0"}};
-    adapter.up = adapter.broadcast = true;
-    out = {adapter};
-    return platform::Status();
-  });
+  testing_support::FakeSystem system;
+  platform::AdapterInfo adapter;
+  adapter.name = "fake0";
+  adapter.addresses = {{"198.19.1.1", "255.255.0.0"}};
+  adapter.up = adapter.broadcast = true;
+  system.adapters = {adapter};
   for (const auto& c : cases) {
     testing_support::StringConsole console;
     std::stop_source never;
-    EXPECT_EQ(cli::RunCli(c.args, {console, never.get_token(), "", ""}), 3) << c.args[1] << " " << c.args[2];
+    EXPECT_EQ(cli::RunCli(c.args, {console, system, never.get_token(), "", ""}), 3) << c.args[1] << " " << c.args[2];
     EXPECT_NE(console.FirstErrLine().find(c.said), std::string::npos) << console.err;
   }
-  discovery::SetAdapterSource(previous);
 }
 
 }  // namespace
