@@ -16,7 +16,6 @@
 #include "discovery/adapter_source.h"
 #include "discovery/mac_text.h"
 #include "platform/adapters.h"
-#include "text/utf8.h"
 
 namespace cli {
 namespace {
@@ -38,14 +37,9 @@ std::string TypeName(uint32_t type) {
   }
 }
 
-// The system's texts are meant as UTF-8 but not always checked (Linux takes
-// any bytes for a name): what is no UTF-8 is shown as '?', whole
-// characters stay whole.
-std::string Shown(const std::string& text) { return ReplaceInvalidUtf8(text, '?'); }
-
 Fields AdapterFields(const platform::AdapterInfo& adapter) {
-  return {{"name", Shown(platform::ShownName(adapter))},
-          {"description", Shown(adapter.description)},
+  return {{"name", platform::ShownName(adapter)},
+          {"description", adapter.description},
           {"mac", discovery::FormatMacText(adapter.mac)},
           {"type", TypeName(adapter.type)}};
 }

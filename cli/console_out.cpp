@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "text/display_text.h"
+
 namespace cli {
 namespace {
 
@@ -45,8 +47,8 @@ bool Output::Flush() {
 }
 
 void Output::Message(std::string_view utf8) {
-  std::string line = "tolvane-cli: ";
-  line.append(utf8);
+  // Messages echo names from outside (adapters, files, what was typed).
+  std::string line = "tolvane-cli: " + DisplayText(utf8);
   line += '\n';
   Raw(line);
 }

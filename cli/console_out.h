@@ -45,7 +45,8 @@ class Output {
   // The reader of stdout has gone, seen without writing (any thread may ask).
   bool ReaderGone() const { return m_console.ReaderGone(platform::Stream::kOut); }
 
-  // One message line on stderr, "tolvane-cli: " first.
+  // One message line on stderr, "tolvane-cli: " first, under the output
+  // rule (text/display_text.h).
   void Message(std::string_view utf8);
   // Text on stderr as it is (usage).
   void Raw(std::string_view utf8);
