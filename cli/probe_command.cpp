@@ -74,7 +74,7 @@ class PrintingListener final : public discovery::SweepListener {
       : m_out(out), m_format(format), m_vendors(vendors), m_stop(stop), m_keepGoing(keepGoing) {}
 
   void OnAnswer(uint32_t address, const platform::MacAddress& mac) override {
-    hostlist::HostEntry row{discovery::AddressText(address), discovery::FormatMacText(mac)};
+    hostlist::HostEntry row{platform::DottedQuadText(address), discovery::FormatMacText(mac)};
     m_out.Line(HostRowLine(m_format, row, m_vendors ? std::optional(m_vendors->For(mac)) : std::nullopt));
     if (!m_out.Flush() && !m_keepGoing) m_stop.request_stop();
     m_rows.emplace_back(address, std::move(row));
