@@ -15,6 +15,7 @@
 #include "cli/usage.h"
 #include "discovery/adapter_source.h"
 #include "discovery/mac_text.h"
+#include "platform/adapter_types.h"
 #include "platform/adapters.h"
 
 namespace cli {
@@ -23,18 +24,8 @@ namespace {
 const std::vector<OptionSpec> kAdaptersOptions = {{"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}};
 
 std::string TypeName(uint32_t type) {
-  switch (type) {
-    case platform::kAdapterOther: return "other";
-    case platform::kAdapterEthernet: return "ethernet";
-    case platform::kAdapterTokenRing: return "token-ring";
-    case platform::kAdapterFddi: return "fddi";
-    case platform::kAdapterPpp: return "ppp";
-    case platform::kAdapterLoopback: return "loopback";
-    case platform::kAdapterSlip: return "slip";
-    case platform::kAdapterWireless: return "wireless";
-    case platform::kAdapterTunnel: return "tunnel";
-    default: return "type " + std::to_string(type);
-  }
+  const char* name = platform::KnownAdapterTypeName(type);
+  return name ? name : "type " + std::to_string(type);
 }
 
 Fields AdapterFields(const platform::AdapterInfo& adapter) {

@@ -28,6 +28,7 @@
 #include "discovery/subnet_sweep.h"
 #include "hostlist/host_file.h"
 #include "platform/arp.h"
+#include "platform/arp_engine_names.h"
 #include "platform/ipv4_text.h"
 #include "platform/route_choice.h"
 
@@ -225,8 +226,8 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
                                     : Counted(count, "address", "addresses");
   char tail[64];
   std::snprintf(tail, sizeof tail, ", %.2f s, ", seconds);
-  const std::string summary =
-      Counted(listener.Found(), "host", "hosts") + " found, " + asked + " asked in " + where + tail + ArpEngineName(engine);
+  const std::string summary = Counted(listener.Found(), "host", "hosts") + " found, " + asked + " asked in " + where +
+                              tail + platform::ArpEnginePhrase(engine);
   const std::string file = saveTo && !saveTo->empty() ? *saveTo : hostlist::kHostFileName;
   const std::string notSaved = "the host file " + file + " was not written";
   if (context.interrupt.stop_requested() || end == discovery::SweepEnd::kStopped) {
