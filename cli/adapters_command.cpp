@@ -3,6 +3,7 @@
 // per adapter with its addresses in an array.
 
 #include <cstdint>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@
 namespace cli {
 namespace {
 
-const std::vector<OptionSpec> kAdaptersOptions = {{"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}};
+constexpr auto kAdaptersOptions =
+    std::to_array<OptionSpec>({{"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}});
 
 std::string TypeName(uint32_t type) {
   const char* name = platform::KnownAdapterTypeName(type);

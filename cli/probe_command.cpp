@@ -4,6 +4,7 @@
 // progress go to stderr.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,10 +36,10 @@
 namespace cli {
 namespace {
 
-const std::vector<OptionSpec> kProbeOptions = {
+constexpr auto kProbeOptions = std::to_array<OptionSpec>({
     {"interface", 'I', OptionSpec::kRequired}, {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone},
     {"save", 0, OptionSpec::kOptional}, {"no-vendor", 0, OptionSpec::kNone}, {"quiet", 'q', OptionSpec::kNone},
-};
+});
 
 // A sweep this long is announced before it starts, on a terminal.
 constexpr int32_t kLongSweep = 1024;
