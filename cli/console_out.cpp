@@ -60,11 +60,12 @@ void Output::Raw(std::string_view utf8) {
 }
 
 void Output::Progress(std::string_view utf8) {
+  // The line names the adapter and the targets as given.
+  const std::string shown = DisplayText(utf8);
   const std::lock_guard lock(m_screen);
   // Padded to the widest line yet, so a shorter one hides a longer one.
-  m_progressWidth = std::max(m_progressWidth, utf8.size());
-  std::string line = "\r";
-  line.append(utf8);
+  m_progressWidth = std::max(m_progressWidth, shown.size());
+  std::string line = "\r" + shown;
   line.resize(m_progressWidth + 1, ' ');
   m_console.Write(platform::Stream::kErr, line);
   m_progressShown = true;

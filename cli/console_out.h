@@ -53,7 +53,7 @@ class Output {
   bool ErrIsTerminal() const { return m_console.IsTerminal(platform::Stream::kErr); }
 
   // Draws `utf8` (one line, no line end) as the progress line on stderr,
-  // over the one before; any thread may call it.
+  // over the one before, under the output rule; any thread may call it.
   void Progress(std::string_view utf8);
   // Wipes the progress line, if one is shown.
   void EndProgress();

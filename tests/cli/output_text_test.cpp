@@ -65,13 +65,16 @@ TEST(OutputTextTest, CsvQuotesWhatItMustAfterTheRule) {
   for (const auto& c : cases) EXPECT_EQ(cli::RecordLine(cli::Format::kCsv, {{"v", c.value}}), c.csv) << c.value;
 }
 
-TEST(OutputTextTest, MessagesEchoNamesUnderTheRule) {
+TEST(OutputTextTest, MessagesAndTheProgressLineEchoNamesUnderTheRule) {
   testing_support::StringConsole console;
   {
     cli::Output out(console);
     out.Message("no adapter 'e\x1b[31m\xff'");
+    out.Progress("on e\x1b[31m\xff");
   }
-  EXPECT_EQ(console.err, "tolvane-cli: no adapter 'e\\x1b[31m?'\n");
+  EXPECT_EQ(console.err.substr(0, console.err.find('\r')), "tolvane-cli: no adapter 'e\\x1b[31m?'\n");
+  EXPECT_NE(console.err.find("\ron e\\x1b[31m?"), std::string::npos) << console.err;
+  EXPECT_EQ(console.err.find('\x1b'), std::string::npos) << console.err;
 }
 
 // A registry file with a hostile name reaches a listing's JSON repaired.
