@@ -18,6 +18,7 @@
 #include "discovery/probe_range.h"
 #include "discovery/probe_thread.h"
 #include "platform/arp.h"
+#include "platform/arp_engine_names.h"
 #include "platform/process_usage.h"
 
 using namespace discovery;
@@ -39,16 +40,6 @@ class RecordingSink final : public HostRowSink {
   bool cutShort = false;
 };
 
-const char* EngineName(platform::ArpEngine engine) {
-  switch (engine) {
-    case platform::ArpEngine::kRawSocket: return "raw";
-    case platform::ArpEngine::kKernelNeighbour: return "kernel";
-    case platform::ArpEngine::kResolveCalls: return "sendarp";
-    case platform::ArpEngine::kNeighbourTable: return "table";
-  }
-  return "?";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +60,7 @@ int main(int argc, char** argv) {
 
   const platform::ProcessUsage usage = platform::ReadProcessUsage();
   std::printf("seconds %.3f rows %zu rss_kb %ld engine %s cpu_s %.6f cut_short %d\n", seconds, sink.rows.size(),
-              usage.peakResidentKb, EngineName(platform::CurrentArpEngine()), usage.cpuSeconds,
+              usage.peakResidentKb, platform::ArpEngineWord(platform::CurrentArpEngine()), usage.cpuSeconds,
               sink.cutShort ? 1 : 0);
   if (printRows)
     for (const std::string& row : sink.rows) std::printf("%s\n", row.c_str());

@@ -3,6 +3,7 @@
 // per adapter with its addresses in an array.
 
 #include <cstdint>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,37 +15,23 @@
 #include "cli/system_text.h"
 #include "cli/usage.h"
 #include "discovery/mac_text.h"
+#include "platform/adapter_types.h"
 #include "platform/adapters.h"
-#include "text/utf8.h"
 
 namespace cli {
 namespace {
 
-const std::vector<OptionSpec> kAdaptersOptions = {{"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}};
+constexpr auto kAdaptersOptions =
+    std::to_array<OptionSpec>({{"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}});
 
 std::string TypeName(uint32_t type) {
-  switch (type) {
-    case platform::kAdapterOther: return "other";
-    case platform::kAdapterEthernet: return "ethernet";
-    case platform::kAdapterTokenRing: return "token-ring";
-    case platform::kAdapterFddi: return "fddi";
-    case platform::kAdapterPpp: return "ppp";
-    case platform::kAdapterLoopback: return "loopback";
-    case platform::kAdapterSlip: return "slip";
-    case platform::kAdapterWireless: return "wireless";
-    case platform::kAdapterTunnel: return "tunnel";
-    default: return "type " + std::to_string(type);
-  }
+  const char* name = platform::KnownAdapterTypeName(type);
+  return name ? name : "type " + std::to_string(type);
 }
 
-// The system's texts are meant as UTF-8 but not always checked (Linux takes
-// any bytes for a name): what is no UTF-8 is shown as '?', whole
-// characters stay whole.
-std::string Shown(const std::string& text) { return ReplaceInvalidUtf8(text, '?'); }
-
 Fields AdapterFields(const platform::AdapterInfo& adapter) {
-  return {{"name", Shown(platform::ShownName(adapter))},
-          {"description", Shown(adapter.description)},
+  return {{"name", platform::ShownName(adapter)},
+          {"description", adapter.description},
           {"mac", discovery::FormatMacText(adapter.mac)},
           {"type", TypeName(adapter.type)}};
 }

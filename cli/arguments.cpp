@@ -7,13 +7,13 @@
 namespace cli {
 namespace {
 
-const OptionSpec* FindLong(const std::vector<OptionSpec>& specs, std::string_view name) {
+const OptionSpec* FindLong(std::span<const OptionSpec> specs, std::string_view name) {
   for (const OptionSpec& spec : specs)
     if (spec.name == name) return &spec;
   return nullptr;
 }
 
-const OptionSpec* FindShort(const std::vector<OptionSpec>& specs, char name) {
+const OptionSpec* FindShort(std::span<const OptionSpec> specs, char name) {
   for (const OptionSpec& spec : specs)
     if (spec.shortName != 0 && spec.shortName == name) return &spec;
   return nullptr;
@@ -21,8 +21,7 @@ const OptionSpec* FindShort(const std::vector<OptionSpec>& specs, char name) {
 
 }  // namespace
 
-bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
-                      std::string& error) {
+bool Arguments::Parse(const std::vector<std::string>& args, std::span<const OptionSpec> specs, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ struct OptionSpec {
 class Arguments {
  public:
   // False with `error` set when an option is unknown or lacks its value.
-  bool Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, std::string& error);
+  bool Parse(const std::vector<std::string>& args, std::span<const OptionSpec> specs, std::string& error);
 
   bool Has(std::string_view name) const { return m_options.count(std::string(name)) != 0; }
   // The option's value; the last one given wins. Empty for a flag.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "text/display_text.h"
+
 namespace cli {
 namespace {
 
@@ -45,8 +47,8 @@ bool Output::Flush() {
 }
 
 void Output::Message(std::string_view utf8) {
-  std::string line = "tolvane-cli: ";
-  line.append(utf8);
+  // Messages echo names from outside (adapters, files, what was typed).
+  std::string line = "tolvane-cli: " + DisplayText(utf8);
   line += '\n';
   Raw(line);
 }
@@ -58,11 +60,12 @@ void Output::Raw(std::string_view utf8) {
 }
 
 void Output::Progress(std::string_view utf8) {
+  // The line names the adapter and the targets as given.
+  const std::string shown = DisplayText(utf8);
   const std::lock_guard lock(m_screen);
   // Padded to the widest line yet, so a shorter one hides a longer one.
-  m_progressWidth = std::max(m_progressWidth, utf8.size());
-  std::string line = "\r";
-  line.append(utf8);
+  m_progressWidth = std::max(m_progressWidth, shown.size());
+  std::string line = "\r" + shown;
   line.resize(m_progressWidth + 1, ' ');
   m_console.Write(platform::Stream::kErr, line);
   m_progressShown = true;

@@ -45,14 +45,15 @@ class Output {
   // The reader of stdout has gone, seen without writing (any thread may ask).
   bool ReaderGone() const { return m_console.ReaderGone(platform::Stream::kOut); }
 
-  // One message line on stderr, "tolvane-cli: " first.
+  // One message line on stderr, "tolvane-cli: " first, under the output
+  // rule (text/display_text.h).
   void Message(std::string_view utf8);
   // Text on stderr as it is (usage).
   void Raw(std::string_view utf8);
   bool ErrIsTerminal() const { return m_console.IsTerminal(platform::Stream::kErr); }
 
   // Draws `utf8` (one line, no line end) as the progress line on stderr,
-  // over the one before; any thread may call it.
+  // over the one before, under the output rule; any thread may call it.
   void Progress(std::string_view utf8);
   // Wipes the progress line, if one is shown.
   void EndProgress();

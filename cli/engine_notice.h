@@ -1,7 +1,8 @@
 #pragma once
-// How a command that asks ARP (probe, wake --wait) names its engine: the
-// name in its summary, and the one line on stderr, said once at the start,
-// when it runs on the fallback, with why and what gives the fast engine.
+// The one line on stderr with which a command that asks ARP (probe, wake
+// --wait) says, once at the start, that it runs on the fallback engine,
+// why, and what gives the fast one. The engines' names are
+// platform/arp_engine_names.h's.
 
 #include <string>
 
@@ -9,8 +10,6 @@
 #include "platform/arp.h"
 
 namespace cli {
-
-const char* ArpEngineName(platform::ArpEngine engine);
 
 // "<doing> through the <engine>, which is slower (<why>); for the fast
 // <task>: <advice>", or empty for the fast engine.

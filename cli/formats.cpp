@@ -4,50 +4,47 @@
 
 #include <cstdio>
 
-namespace cli {
+#include "text/display_text.h"
 
-std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
+namespace cli {
 
 namespace {
 
+// JSON's own escapes: short ones where it has them, \u00XX for the rest.
+std::string JsonEscape(char32_t codePoint) {
+  switch (codePoint) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+  }
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(codePoint));
+  return escaped;
+}
+
+// No line end is left after the rule, so quoting is for commas and quotes.
 std::string CsvField(std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
+  std::string shown = DisplayText(value);
+  if (shown.find_first_of(",\"") == std::string::npos) return shown;
   std::string out = "\"";
-  for (char c : value) {
+  for (char c : shown) {
     if (c == '"') out += '"';
     out += c;
   }
   return out + "\"";
 }
 
-std::string TextField(std::string_view value) {
-  std::string out(value);
-  for (char& c : out)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return out;
-}
-
 }  // namespace
+
+std::string JsonString(std::string_view utf8) {
+  std::string quoted;
+  quoted.reserve(utf8.size());
+  for (char c : utf8) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return '"' + DisplayText(quoted, JsonEscape) + '"';
+}
 
 std::string HeaderLine(Format format, const Fields& fields) {
   if (format != Format::kCsv) return {};
@@ -66,7 +63,7 @@ std::string RecordLine(Format format, const Fields& fields) {
     switch (format) {
       case Format::kText:
         if (i) line += '\t';
-        line += TextField(fields[i].second);
+        line += DisplayText(fields[i].second);
         break;
       case Format::kCsv:
         if (i) line += ',';

@@ -2,6 +2,7 @@
 // vendor unless --no-vendor. The file is read, never created: a missing one
 // is an error here, not an empty list.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@
 namespace cli {
 namespace {
 
-const std::vector<OptionSpec> kListOptions = {
-    {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}, {"no-vendor", 0, OptionSpec::kNone}};
+constexpr auto kListOptions = std::to_array<OptionSpec>(
+    {{"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone}, {"no-vendor", 0, OptionSpec::kNone}});
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // progress go to stderr.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "discovery/subnet_sweep.h"
 #include "hostlist/host_file.h"
 #include "platform/arp.h"
+#include "platform/arp_engine_names.h"
 #include "platform/ipv4_text.h"
 #include "platform/route_choice.h"
 #include "platform/system.h"
@@ -34,10 +36,10 @@
 namespace cli {
 namespace {
 
-const std::vector<OptionSpec> kProbeOptions = {
+constexpr auto kProbeOptions = std::to_array<OptionSpec>({
     {"interface", 'I', OptionSpec::kRequired}, {"json", 0, OptionSpec::kNone}, {"csv", 0, OptionSpec::kNone},
     {"save", 0, OptionSpec::kOptional}, {"no-vendor", 0, OptionSpec::kNone}, {"quiet", 'q', OptionSpec::kNone},
-};
+});
 
 // A sweep this long is announced before it starts, on a terminal.
 constexpr int32_t kLongSweep = 1024;
@@ -74,7 +76,7 @@ class PrintingListener final : public discovery::SweepListener {
       : m_out(out), m_format(format), m_vendors(vendors), m_stop(stop), m_keepGoing(keepGoing) {}
 
   void OnAnswer(uint32_t address, const platform::MacAddress& mac) override {
-    hostlist::HostEntry row{discovery::AddressText(address), discovery::FormatMacText(mac)};
+    hostlist::HostEntry row{platform::DottedQuadText(address), discovery::FormatMacText(mac)};
     m_out.Line(HostRowLine(m_format, row, m_vendors ? std::optional(m_vendors->For(mac)) : std::nullopt));
     if (!m_out.Flush() && !m_keepGoing) m_stop.request_stop();
     m_rows.emplace_back(address, std::move(row));
@@ -227,8 +229,8 @@ int RunProbe(const std::vector<std::string>& args, const CliContext& context) {
                                     : Counted(count, "address", "addresses");
   char tail[64];
   std::snprintf(tail, sizeof tail, ", %.2f s, ", seconds);
-  const std::string summary =
-      Counted(listener.Found(), "host", "hosts") + " found, " + asked + " asked in " + where + tail + ArpEngineName(engine);
+  const std::string summary = Counted(listener.Found(), "host", "hosts") + " found, " + asked + " asked in " + where +
+                              tail + platform::ArpEnginePhrase(engine);
   const std::string file = saveTo && !saveTo->empty() ? *saveTo : hostlist::kHostFileName;
   const std::string notSaved = "the host file " + file + " was not written";
   if (context.interrupt.stop_requested() || end == discovery::SweepEnd::kStopped) {

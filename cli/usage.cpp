@@ -95,11 +95,16 @@ int ShowHelp(Output& out, std::string_view usage) {
   return out.Flush() || out.Closed() ? kExitDone : kExitRefused;
 }
 
+std::vector<OptionSpec> WithHelp(std::span<const OptionSpec> specs) {
+  std::vector<OptionSpec> all(specs.begin(), specs.end());
+  all.push_back({"help", 'h', OptionSpec::kNone});
+  return all;
+}
+
 std::optional<int> ParseCommandLine(Output& out, const std::vector<std::string>& args,
-                                    std::vector<OptionSpec> specs, std::string_view usage, Arguments& arguments) {
-  specs.push_back({"help", 'h', OptionSpec::kNone});
+                                    std::span<const OptionSpec> specs, std::string_view usage, Arguments& arguments) {
   std::string error;
-  if (!arguments.Parse(args, specs, error)) return UsageError(out, error, usage);
+  if (!arguments.Parse(args, WithHelp(specs), error)) return UsageError(out, error, usage);
   if (arguments.Has("help")) return ShowHelp(out, usage);
   return std::nullopt;
 }

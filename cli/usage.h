@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,14 @@ int UsageError(Output& out, std::string_view what, std::string_view usage);
 // The usage asked for with --help, on stdout; status 0.
 int ShowHelp(Output& out, std::string_view usage);
 
+// A command's options with the -h and --help every command takes.
+std::vector<OptionSpec> WithHelp(std::span<const OptionSpec> specs);
+
 // Parses a command's arguments (every command also takes -h and --help).
 // nullopt: go on; otherwise the status to end with, after a usage error or
 // the help.
 std::optional<int> ParseCommandLine(Output& out, const std::vector<std::string>& args,
-                                    std::vector<OptionSpec> specs, std::string_view usage, Arguments& arguments);
+                                    std::span<const OptionSpec> specs, std::string_view usage, Arguments& arguments);
 
 // The listing format that --json or --csv asks for (text without either);
 // nullopt after the usage error for both, whose status is then 3.

@@ -5,6 +5,7 @@
 // (wake_wait.h).
 
 #include <cstdint>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,13 +28,13 @@
 namespace cli {
 namespace {
 
-const std::vector<OptionSpec> kWakeOptions = {
+constexpr auto kWakeOptions = std::to_array<OptionSpec>({
     {"file", 0, OptionSpec::kRequired},     {"port", 0, OptionSpec::kRequired},
     {"to", 0, OptionSpec::kRequired},       {"interface", 'I', OptionSpec::kRequired},
     {"count", 0, OptionSpec::kRequired},    {"interval", 0, OptionSpec::kRequired},
     {"verbose", 'v', OptionSpec::kNone},    {"wait", 0, OptionSpec::kRequired},
     {"ip", 0, OptionSpec::kRequired},       {"json", 0, OptionSpec::kNone},
-};
+});
 
 // Between datagrams, for --count and for --wait alike.
 constexpr long kDefaultIntervalMs = 1000;
@@ -167,9 +168,7 @@ int RunWake(const std::vector<std::string>& args, const CliContext& context) {
 bool WakeWaits(const std::vector<std::string>& args) {
   Arguments arguments;
   std::string error;
-  std::vector<OptionSpec> specs = kWakeOptions;
-  specs.push_back({"help", 'h', OptionSpec::kNone});
-  return arguments.Parse(args, specs, error) && arguments.Has("wait") && !arguments.Has("help");
+  return arguments.Parse(args, WithHelp(kWakeOptions), error) && arguments.Has("wait") && !arguments.Has("help");
 }
 
 }  // namespace cli

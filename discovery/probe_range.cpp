@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 
 namespace discovery {
 
@@ -95,13 +94,6 @@ uint32_t ParseInetAddr(std::string_view text) {
       break;
   }
   return HostToNet(value);
-}
-
-std::string AddressText(uint32_t hostOrder) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", hostOrder >> 24, (hostOrder >> 16) & 0xFF,
-                (hostOrder >> 8) & 0xFF, hostOrder & 0xFF);
-  return text;
 }
 
 ProbeRange ComputeProbeRange(uint32_t address, uint32_t mask) {

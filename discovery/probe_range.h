@@ -1,10 +1,10 @@
 #pragma once
 // Subnet arithmetic of the sweep and the address conversions it relies on:
-// the classic dotted-text parser (the platform's inet_addr), the dotted text
-// of a row, and the first address and count a sweep asks for.
+// the classic dotted-text parser (the platform's inet_addr) and the first
+// address and count a sweep asks for. A row's dotted text is
+// platform/ipv4_text.h's DottedQuadText.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace discovery {
@@ -18,9 +18,6 @@ uint32_t HostToNet(uint32_t value);
 // white space. Returns the address in network byte order, 0xFFFFFFFF when the
 // text is not an address (which the sweep accepts, as the original did).
 uint32_t ParseInetAddr(std::string_view text);
-
-// Dotted-decimal text of an address given in host byte order.
-std::string AddressText(uint32_t hostOrder);
 
 struct ProbeRange {
   uint32_t mask = 0;   // host byte order

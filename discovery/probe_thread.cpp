@@ -20,6 +20,7 @@
 #include "discovery/mac_text.h"
 #include "discovery/probe_state.h"
 #include "discovery/stop_pause.h"
+#include "platform/ipv4_text.h"
 
 namespace discovery {
 
@@ -72,7 +73,7 @@ class RowPlacer final : public SweepListener {
     auto place = std::lower_bound(m_listed.begin(), m_listed.end(), offset, std::greater<>());
     int row = static_cast<int>(place - m_listed.begin());
     m_listed.insert(place, offset);
-    m_sink.InsertHostRow(row, AddressText(address), FormatMacText(mac));
+    m_sink.InsertHostRow(row, platform::DottedQuadText(address), FormatMacText(mac));
     return PauseUnlessStopped(m_stop, std::chrono::milliseconds(50));
   }
 

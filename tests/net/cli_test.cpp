@@ -23,6 +23,7 @@
 #include "discovery/probe_state.h"
 #include "discovery/probe_thread.h"
 #include "hostlist/host_record.h"
+#include "platform/ipv4_text.h"
 #include "support/expected_rows.h"
 #include "support/testlan.h"
 #include "tests/dialog/list_commands_fixture.h"
@@ -345,7 +346,7 @@ TEST(CliProbe, ClosedPipeEndsQuietly) {
   // a silent neighbour's long wait. The sweep ends then, still quietly,
   // not after the wait with its summary.
   const uint32_t scanner = discovery::NetToHost(discovery::ParseInetAddr(lan.ScannerAddress()));
-  const std::string quiet = discovery::AddressText(scanner & ~3u) + "/30";
+  const std::string quiet = platform::DottedQuadText(scanner & ~3u) + "/30";
   const testlan::CommandResult alone =
       lan.RunInScanner("set -o pipefail; " + std::string(TOLVANE_CLI) + " probe " + quiet + " | head -1; echo \"status $?\"");
   EXPECT_EQ(alone.output, lan.ScannerAddress() + "\t" + alone.output.substr(alone.output.find('\t') + 1, 17) +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "discovery/probe_range.h"
+#include "platform/ipv4_text.h"
 
 using namespace discovery;
 
@@ -33,7 +34,7 @@ TEST(ProbeRange, FirstAddressAndCount) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.address) + "/" + c.mask);
     ProbeRange range = ComputeProbeRange(ParseInetAddr(c.address), ParseInetAddr(c.mask));
-    EXPECT_EQ(AddressText(range.first), c.first);
+    EXPECT_EQ(platform::DottedQuadText(range.first), c.first);
     EXPECT_EQ(range.count, c.count);
   }
 }
@@ -74,7 +75,7 @@ TEST(ProbeRange, BlockOfASubnet) {
     const ProbeRange range = ComputeBlockRange(ParseInetAddr(c.block), ParseInetAddr(c.blockMask), ParseInetAddr(c.subnetMask));
     EXPECT_EQ(range.count, c.count);
     if (c.count > 0) {
-      EXPECT_EQ(AddressText(range.first), c.first);
+      EXPECT_EQ(platform::DottedQuadText(range.first), c.first);
     }
   }
 }
@@ -110,10 +111,10 @@ TEST(ParseInetAddr, ClassicForms) {
   }
 }
 
-TEST(AddressText, DottedDecimal) {
-  EXPECT_EQ(AddressText(0xC0A80125), "192.168.1.37");
-  EXPECT_EQ(AddressText(0), "0.0.0.0");
-  EXPECT_EQ(AddressText(0xFFFFFFFF), "255.255.255.255");
+TEST(DottedQuadText, DottedDecimal) {
+  EXPECT_EQ(platform::DottedQuadText(0xC0A80125), "192.168.1.37");
+  EXPECT_EQ(platform::DottedQuadText(0), "0.0.0.0");
+  EXPECT_EQ(platform::DottedQuadText(0xFFFFFFFF), "255.255.255.255");
 }
 
 }  // namespace
