@@ -108,14 +108,6 @@ Status PrepareArp();
 // other thread starts.
 Status DropPrivileges();
 
-// Only opens the raw socket, keeping the process's privileges (for tests that
-// still need them after the sweep engine is set up).
-Status OpenArpSocket();
-
-// Closes the raw socket (tests that move to another namespace); sweeps
-// created afterwards use the kernel's neighbour resolution until it is reopened.
-void CloseArpSocket();
-
 // Which engine a sweep created now would use.
 ArpEngine CurrentArpEngine();
 
@@ -128,9 +120,9 @@ bool IsFastArpEngine(ArpEngine engine);
 std::string FastArpEngineAdvice(const std::string& program);
 
 // The I/O of one sweep, in the calling thread's network namespace, with the
-// engine in use now or a forced one (tests, benchmark; kRawSocket needs
-// OpenArpSocket first and falls back otherwise, kResolveCalls falls back to
-// the neighbour table where SendARP is missing).
+// engine in use now or a forced one (tests, benchmark; kRawSocket needs the
+// socket PrepareArp opened and falls back otherwise, kResolveCalls falls
+// back to the neighbour table where SendARP is missing).
 std::unique_ptr<ArpIo> CreateArpIo();
 std::unique_ptr<ArpIo> CreateArpIo(ArpEngine engine);
 

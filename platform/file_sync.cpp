@@ -13,18 +13,12 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::function<void(const fs::path&)>& BeforeContentsWritten() {
-  static std::function<void(const fs::path&)> hook;
-  return hook;
-}
 
 // For the call part of a Status: never throws, whatever the name holds.
 std::string Describe(const fs::path& path) {
@@ -61,8 +55,7 @@ Status OpenRegularFile(FileSystem& system, const fs::path& path, FileSystem::Acc
 // Writes the contents from the file's current position, cuts off what
 // followed them if `cut` (an old list's tail), then makes them durable and
 // closes the file.
-Status WriteContents(OpenFile& file, std::string_view bytes, const fs::path& path, bool cut) {
-  if (BeforeContentsWritten()) BeforeContentsWritten()(path);
+Status WriteContents(OpenFile& file, std::string_view bytes, bool cut) {
   Status status = file.Write(bytes);
   if (status.ok() && cut) status = file.SetLength(bytes.size());
   if (status.ok()) status = file.Sync();
@@ -73,11 +66,11 @@ Status WriteContents(OpenFile& file, std::string_view bytes, const fs::path& pat
 // Other saves in place wait meanwhile. The room for the new list is set
 // aside before its first byte overwrites an old one, so a full disk leaves
 // the old list whole; the old list's tail goes last.
-Status RewriteInPlace(OpenFile& file, std::string_view bytes, const fs::path& path) {
+Status RewriteInPlace(OpenFile& file, std::string_view bytes) {
   Status status = file.Lock();
   if (status.ok()) status = file.Reserve(bytes.size());
   if (status.ok()) status = file.Rewind();
-  return status.ok() ? WriteContents(file, bytes, path, true) : status;
+  return status.ok() ? WriteContents(file, bytes, true) : status;
 }
 
 // A save killed between creating its temporary file and renaming it leaves
@@ -191,7 +184,7 @@ Status ReplaceOnce(FileSystem& system, const fs::path& path, std::string_view by
   if (!status.ok()) return status;
   // A rename would split the file from its other names; and without its
   // own name there is nowhere to put the replacement.
-  if (facts.links > 1 || facts.where.empty()) return RewriteInPlace(*original, bytes, path);
+  if (facts.links > 1 || facts.where.empty()) return RewriteInPlace(*original, bytes);
   // A name that no longer leads to this very file would be a guess.
   FileIdentity named;
   if (!system.Identify(facts.where, named).ok() || named != facts.id) {
@@ -201,7 +194,7 @@ Status ReplaceOnce(FileSystem& system, const fs::path& path, std::string_view by
 
   // A directory that keeps every name would keep the temporary file too,
   // with the new list in it, whether the rename went or not.
-  if (system.KeepsEveryName(facts.where.parent_path())) return RewriteInPlace(*original, bytes, facts.where);
+  if (system.KeepsEveryName(facts.where.parent_path())) return RewriteInPlace(*original, bytes);
 
   RemoveLeftTemporaries(system, facts.where);
   std::unique_ptr<OpenFile> temp;
@@ -210,16 +203,16 @@ Status ReplaceOnce(FileSystem& system, const fs::path& path, std::string_view by
   status = CreateTemporaryBeside(system, facts.where, temp, tempPath, createError);
   if (!status.ok()) {
     // A directory that refuses new files may still hold a writable file.
-    return createError == CreateError::kDenied ? RewriteInPlace(*original, bytes, facts.where) : status;
+    return createError == CreateError::kDenied ? RewriteInPlace(*original, bytes) : status;
   }
   // Nothing is written before the copy has everything the file has, so a
   // private list is never readable by others, not even for a moment.
   if (!system.CopyMetadata(*original, *temp).ok()) {
     temp.reset();  // Windows removes no file open without sharing
     (void)system.Remove(tempPath);
-    return RewriteInPlace(*original, bytes, facts.where);
+    return RewriteInPlace(*original, bytes);
   }
-  status = WriteContents(*temp, bytes, tempPath, false);
+  status = WriteContents(*temp, bytes, false);
   ReplaceError replaceError = ReplaceError::kNone;
   if (status.ok()) status = system.Replace(tempPath, facts.where, original, replaceError);
   temp.reset();  // held against other saves' clean-up up to here
@@ -232,7 +225,7 @@ Status ReplaceOnce(FileSystem& system, const fs::path& path, std::string_view by
     status = OpenRegularFile(system, facts.where, FileSystem::Access::kWrite, original, facts);
     if (!status.ok()) return status;
   }
-  return RewriteInPlace(*original, bytes, facts.where);
+  return RewriteInPlace(*original, bytes);
 }
 
 }  // namespace
@@ -258,10 +251,6 @@ Status ReadExistingFile(const fs::path& path, std::string& bytes, std::uint64_t 
 
 Status ReplaceFileContents(const fs::path& path, std::string_view bytes) {
   return ReplaceFileContents(SystemFileSystem(), path, bytes);
-}
-
-void SetBeforeContentsWrittenHook(std::function<void(const fs::path& file)> hook) {
-  BeforeContentsWritten() = std::move(hook);
 }
 
 }  // namespace platform

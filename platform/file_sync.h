@@ -68,8 +68,4 @@ Status ReplaceFileContents(FileSystem& system, const std::filesystem::path& path
 // Whether `name` is one of the temporary names a replacement of `file` uses.
 bool IsTemporaryNameOf(std::string_view name, std::string_view file);
 
-// Test seam: called with the file that receives the contents just before
-// ReplaceFileContents writes its first byte. Empty for none.
-void SetBeforeContentsWrittenHook(std::function<void(const std::filesystem::path& file)> hook);
-
 }  // namespace platform

@@ -66,9 +66,8 @@ ArpIo::Sent linux_arp::SendErrorKind(int error) {
   }
 }
 
-Status OpenArpSocket() {
-  if (g_rawSocket.load() >= 0) return {};
-  int fd = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_ARP));
+Status linux_arp::OpenRawArpSocket(int& fd) {
+  fd = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_ARP));
   if (fd < 0) return Status::FromErrno("socket(AF_PACKET)", errno);
   // Only ARP replies (operation 2) reach the queue; requests on a busy LAN
   // would crowd out the answers.
@@ -82,6 +81,7 @@ Status OpenArpSocket() {
   if (setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) != 0) {
     int error = errno;
     close(fd);
+    fd = -1;
     return Status::FromErrno("setsockopt(SO_ATTACH_FILTER)", error);
   }
   // Room for a burst of replies while the sweep's thread is busy; the forced
@@ -89,22 +89,29 @@ Status OpenArpSocket() {
   int bytes = 4 << 20;
   if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-  g_rawSocket.store(fd);
   return {};
 }
 
-void CloseArpSocket() {
+Status linux_arp::OpenArpSocket() {
+  if (g_rawSocket.load() >= 0) return {};
+  int fd = -1;
+  Status status = OpenRawArpSocket(fd);
+  if (status.ok()) g_rawSocket.store(fd);
+  return status;
+}
+
+void linux_arp::CloseArpSocket() {
   int fd = g_rawSocket.exchange(-1);
   if (fd >= 0) close(fd);
 }
 
 Status PrepareArp() {
-  Status opened = OpenArpSocket();
+  Status opened = linux_arp::OpenArpSocket();
   Status dropped = DropCapabilities();
   if (dropped.ok()) return opened;
   // Still privileged: give the socket back, so the kernel's resolution is
   // what runs and what the program says it runs.
-  CloseArpSocket();
+  linux_arp::CloseArpSocket();
   return dropped;
 }
 

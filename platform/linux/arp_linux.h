@@ -18,7 +18,17 @@
 
 namespace platform::linux_arp {
 
-// The raw ARP socket opened by OpenArpSocket, or -1.
+// Opens a raw ARP socket in the calling thread's network namespace that
+// receives only ARP replies; the caller owns `fd`. Needs CAP_NET_RAW.
+Status OpenRawArpSocket(int& fd);
+
+// The raw socket of start-up, which PrepareArp opens and every sweep that
+// names no engine uses (the window's). Opened again only by tests that move
+// the window to another namespace, where the socket must be opened.
+Status OpenArpSocket();
+void CloseArpSocket();
+
+// That socket, or -1.
 int RawArpSocket();
 
 // Our links and the main routing table, read once when a sweep starts; the

@@ -28,11 +28,7 @@ bool SendArpWorks() {
 
 Status PrepareArp() { return {}; }
 
-Status OpenArpSocket() { return {}; }
-
 Status DropPrivileges() { return {}; }
-
-void CloseArpSocket() {}
 
 ArpEngine CurrentArpEngine() {
   return win_arp::SendArpWorks() ? ArpEngine::kResolveCalls : ArpEngine::kNeighbourTable;

@@ -20,11 +20,14 @@
 #include <unistd.h>
 
 #include "platform/file_sync.h"
+#include "tests/common/first_write_file_system.h"
 #include "tests/common/ordinary_user.h"
 #include "tests/unit/host_file_fixture.h"
+#include "tests/unit/host_lists.h"
 
 namespace fs = std::filesystem;
 using hostlist::HostEntry;
+using host_file_testing::BytesOf;
 using host_file_testing::HostFileTest;
 using host_file_testing::kExampleBytes;
 using host_file_testing::kExampleRows;
@@ -37,21 +40,15 @@ struct stat Stat(const fs::path& file) {
   return st;
 }
 
-// Sees the file that receives the contents as it is just before the first byte goes in.
-class AtFirstWrite {
- public:
-  AtFirstWrite() {
-    platform::SetBeforeContentsWrittenHook([this](const fs::path& file) {
-      struct stat st {};
-      ::stat(file.c_str(), &st);
-      seen.push_back(st);
-    });
-  }
-  ~AtFirstWrite() { platform::SetBeforeContentsWrittenHook(nullptr); }
-  AtFirstWrite(const AtFirstWrite&) = delete;
-  AtFirstWrite& operator=(const AtFirstWrite&) = delete;
-
+// Sees the file that receives the contents as it is just before the first
+// byte goes in; saves go through `files`.
+struct AtFirstWrite {
   std::vector<struct stat> seen;
+  testing_support::FirstWriteFileSystem files{[this](const fs::path& file) {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    seen.push_back(st);
+  }};
 };
 
 }  // namespace
@@ -79,7 +76,7 @@ TEST_F(HostFileTest, TheNewFileHasItsFinalModeBeforeItsFirstByte) {
     }
     AtFirstWrite watch;
     const mode_t oldUmask = ::umask(c.umask);
-    platform::Status s = hostlist::SaveHostFile(m_file, kExampleRows);
+    platform::Status s = platform::ReplaceFileContents(watch.files, m_file, kExampleBytes);
     ::umask(oldUmask);
 
     ASSERT_TRUE(s.ok()) << c.name << ": " << s.ToString();
@@ -99,7 +96,7 @@ TEST_F(HostFileTest, RootSavingKeepsTheOldFilesOwner) {
   ASSERT_EQ(::chmod(m_file.c_str(), 0640), 0);
 
   AtFirstWrite watch;
-  platform::Status s = hostlist::SaveHostFile(m_file, kExampleRows);
+  platform::Status s = platform::ReplaceFileContents(watch.files, m_file, kExampleBytes);
   ASSERT_TRUE(s.ok()) << s.ToString();
   EXPECT_EQ(Read(), kExampleBytes);
   const struct stat after = Stat(m_file);
@@ -408,11 +405,11 @@ TEST_F(HostFileTest, ASaveKilledMidWayLeavesTheOldListAndTheNextSaveCleansUp) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    platform::SetBeforeContentsWrittenHook([&](const fs::path&) {
+    testing_support::FirstWriteFileSystem stopsAtFirstWrite([&](const fs::path&) {
       (void)!::write(ready[1], "x", 1);
       for (;;) ::pause();
     });
-    hostlist::SaveHostFile(m_file, {{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}});
+    platform::ReplaceFileContents(stopsAtFirstWrite, m_file, BytesOf({{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}}));
     ::_exit(0);
   }
   char byte = 0;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/file_sync.h"
+#include "tests/common/first_write_file_system.h"
 #include "tests/common/in_child.h"
 #include "tests/common/ordinary_user.h"
 #include "tests/unit/host_file_fixture.h"
@@ -214,12 +215,12 @@ TEST_F(HostFileTest, ThreeProcessesSavingAtOnceLeaveOneWholeList) {
 TEST_F(HostFileTest, AFileReplacedDuringTheSaveEndsAsThisSavesList) {
   Write(kExampleBytes);
   const fs::path theirs = m_dir / "theirs";
-  platform::SetBeforeContentsWrittenHook([&](const fs::path&) {
+  testing_support::FirstWriteFileSystem replacesFirst([&](const fs::path&) {
     Write(theirs, "their list");
     fs::rename(theirs, m_file);
   });
-  platform::Status s = hostlist::SaveHostFile(m_file, {{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}});
-  platform::SetBeforeContentsWrittenHook(nullptr);
+  platform::Status s =
+      platform::ReplaceFileContents(replacesFirst, m_file, BytesOf({{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}}));
   ASSERT_TRUE(s.ok()) << s.ToString();
   EXPECT_EQ(Read(), BytesOf({{"10.0.0.1", "AA-BB-CC-DD-EE-FF"}}));
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{hostlist::kHostFileName});

@@ -124,15 +124,13 @@ TEST(KernelEngine, SweepsRightAfterASweepAreAsFastAsTheFirst) {
   }
 }
 
-// The window's sweep (its thread adapter over the same engine), twice in a
-// row in this process with no raw socket open: the second as fast as the first.
+// The window's sweep (its thread adapter over the same engine, asked for by
+// name), twice in a row in this process: the second as fast as the first.
 TEST(KernelEngine, TheWindowsSecondSweepIsAsFastAsItsFirst) {
   TESTLAN_REQUIRE_ROOT();
   testlan::TestLan lan(testlan::LanOptions().Hosts(10).Subnet("198.18.0.0/24"));
   ASSERT_TRUE(lan.ok()) << lan.error();
   testlan::ScannerNetns inside(lan);
-  platform::CloseArpSocket();
-  ASSERT_EQ(platform::CurrentArpEngine(), platform::ArpEngine::kKernelNeighbour);
   discovery::g_dwProbeAddress.store(discovery::ParseInetAddr(lan.ScannerAddress()));
   discovery::g_dwProbeMask.store(discovery::ParseInetAddr("255.255.255.0"));
   double first = 0;
@@ -142,7 +140,8 @@ TEST(KernelEngine, TheWindowsSecondSweepIsAsFastAsItsFirst) {
     testing_support::RowRecorder rows;
     std::stop_source never;
     const auto start = std::chrono::steady_clock::now();
-    discovery::ProbeThreadProc(rows, never.get_token());
+    discovery::ProbeThreadProc(rows, never.get_token(),
+                               [] { return platform::CreateArpIo(platform::ArpEngine::kKernelNeighbour); });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(rows.done, 1);
     EXPECT_EQ(rows.rows.size(), lan.Hosts().size() + 1);

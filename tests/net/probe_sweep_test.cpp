@@ -26,6 +26,8 @@
 #include "discovery/probe_state.h"
 #include "discovery/probe_thread.h"
 #include "platform/arp.h"
+#include "platform/linux/arp_linux.h"
+#include "platform/posix/owned_fd.h"
 #include "support/expected_rows.h"
 #include "support/testlan.h"
 
@@ -89,33 +91,45 @@ bool SetNetRawEffective(bool on) {
   return syscall(SYS_capset, &header, data) == 0;
 }
 
+// Opens a raw ARP socket of the test's own in the namespace the thread is in.
+platform::posix::OwnedFd OpenRawSocket(platform::Status& status) {
+  int fd = -1;
+  status = platform::linux_arp::OpenRawArpSocket(fd);
+  return platform::posix::OwnedFd(fd);
+}
+
+// A sweep's I/O: the raw engine over `socket` when it is open, the kernel's
+// neighbour resolution otherwise.
+ArpIoFactory EngineOver(const platform::posix::OwnedFd& socket) {
+  const int fd = socket.get();
+  return [fd]() -> std::unique_ptr<platform::ArpIo> {
+    if (fd >= 0) return platform::linux_arp::CreateRawIo(fd);
+    return platform::CreateArpIo(platform::ArpEngine::kKernelNeighbour);
+  };
+}
+
 class SweepTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    platform::CloseArpSocket();
-    g_nProbeIdle.store(1);
-  }
+  void TearDown() override { g_nProbeIdle.store(1); }
 
   // Runs the sweep loop in the LAN's scanner namespace on the scanner's /prefix.
   void Sweep(const testlan::TestLan& lan, const char* mask, bool raw, Recorder& recorder) {
     testlan::ScannerNetns inside(lan);
-    platform::CloseArpSocket();
-    if (raw) {
-      ASSERT_TRUE(platform::OpenArpSocket().ok());
-    } else {
-      // As a user without the privilege: the raw socket is refused.
+    platform::Status opened;
+    // Without the raw engine, as a user without the privilege.
+    if (!raw) {
       ASSERT_TRUE(SetNetRawEffective(false));
-      platform::Status refused = platform::OpenArpSocket();
-      ASSERT_TRUE(SetNetRawEffective(true));
-      ASSERT_FALSE(refused.ok());
     }
-    ASSERT_EQ(platform::CurrentArpEngine(),
-              raw ? platform::ArpEngine::kRawSocket : platform::ArpEngine::kKernelNeighbour);
+    const platform::posix::OwnedFd socket = OpenRawSocket(opened);
+    if (!raw) {
+      ASSERT_TRUE(SetNetRawEffective(true));
+    }
+    ASSERT_EQ(opened.ok(), raw) << "without CAP_NET_RAW the raw socket is refused: " << opened.ToString();
     g_dwProbeAddress.store(ParseInetAddr(lan.ScannerAddress()));
     g_dwProbeMask.store(ParseInetAddr(mask));
     g_nProbeIdle.store(0);
     std::stop_source never;
-    EXPECT_EQ(ProbeThreadProc(recorder, never.get_token()), 1u);
+    EXPECT_EQ(ProbeThreadProc(recorder, never.get_token(), EngineOver(socket)), 1u);
     EXPECT_EQ(recorder.done(), 1);
     EXPECT_TRUE(recorder.idleAtDone()) << "the flag goes back to 1 before the message";
   }
@@ -219,14 +233,15 @@ TEST_F(SweepTest, StopEndsALongSweepWithoutTheMessage) {
   testlan::TestLan lan(testlan::LanOptions().Hosts(20).Spread());
   ASSERT_TRUE(lan.ok()) << lan.error();
   testlan::ScannerNetns inside(lan);
-  platform::CloseArpSocket();
-  ASSERT_TRUE(platform::OpenArpSocket().ok());
+  platform::Status opened;
+  const platform::posix::OwnedFd socket = OpenRawSocket(opened);
+  ASSERT_TRUE(opened.ok()) << opened.ToString();
   g_dwProbeAddress.store(ParseInetAddr(lan.ScannerAddress()));
   g_dwProbeMask.store(ParseInetAddr("255.255.240.0"));
   g_nProbeIdle.store(0);
 
   Recorder recorder;
-  std::jthread sweep([&](std::stop_token stop) { ProbeThreadProc(recorder, stop); });
+  std::jthread sweep([&](std::stop_token stop) { ProbeThreadProc(recorder, stop, EngineOver(socket)); });
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   size_t rowsAtStop = recorder.rows().size();
   auto asked = std::chrono::steady_clock::now();

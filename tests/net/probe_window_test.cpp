@@ -25,7 +25,7 @@
 #include "discovery/probe_range.h"
 #include "discovery/probe_state.h"
 #include "framework/qt/qt_backend.h"
-#include "platform/arp.h"
+#include "platform/linux/arp_linux.h"
 #include "support/expected_rows.h"
 #include "support/testlan.h"
 #include "tests/common/dialog_harness.h"
@@ -51,7 +51,7 @@ class ProbeWindowTest : public ::testing::Test, protected testing_support::Dialo
  protected:
   void TearDown() override {
     CloseWindow();
-    platform::CloseArpSocket();
+    platform::linux_arp::CloseArpSocket();
     g_nProbeIdle.store(1);
   }
 
@@ -59,8 +59,8 @@ class ProbeWindowTest : public ::testing::Test, protected testing_support::Dialo
   void StartWindow(const testlan::TestLan& lan) {
     ASSERT_EQ(m_inside, nullptr) << "CloseWindow first: the thread would not get back to its namespace";
     m_inside = std::make_unique<testlan::ScannerNetns>(lan);
-    platform::CloseArpSocket();
-    ASSERT_TRUE(platform::OpenArpSocket().ok());
+    platform::linux_arp::CloseArpSocket();
+    ASSERT_TRUE(platform::linux_arp::OpenArpSocket().ok());
     ASSERT_TRUE(OpenWindow(MainWindow::kSet));
     SetMessageBoxObserver([this](const MessageBoxCall& call) {
       m_seen.push_back({call.text, call.icon(), g_nProbeIdle.load()});

@@ -29,8 +29,6 @@ Status GetAdapters(AdapterList& out) {
 }
 
 Status PrepareArp() { return NoNetwork("PrepareArp"); }
-Status OpenArpSocket() { return NoNetwork("OpenArpSocket"); }
-void CloseArpSocket() {}
 ArpEngine CurrentArpEngine() { return ArpEngine::kNeighbourTable; }
 bool IsFastArpEngine(ArpEngine /*engine*/) { return false; }
 std::string FastArpEngineAdvice(const std::string& /*program*/) { return {}; }
