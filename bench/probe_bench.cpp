@@ -15,11 +15,12 @@
 #include <deque>
 #include <string>
 
+#include "app/probe_thread.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_thread.h"
 #include "platform/arp.h"
 #include "platform/process_usage.h"
 
+using namespace app;
 using namespace discovery;
 
 namespace {

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "discovery/probe_thread.h"
 #include "platform/arp.h"
 
 namespace testing_support {
@@ -145,22 +144,6 @@ class FakeLan final : public ArpIo {
   int64_t m_now = kStart;
   int64_t m_nextLie = kStart;
   std::priority_queue<Arrival, std::vector<Arrival>, std::greater<>> m_inFlight;
-};
-
-// The sweep thread's host list, as address texts top first, and how often
-// the completion message came.
-class RowRecorder final : public discovery::HostRowSink {
- public:
-  void InsertHostRow(int row, const std::string& address, const std::string&) override {
-    rows.insert(rows.begin() + row, address);
-  }
-  void ShowProbeDone(bool wasCutShort) override {
-    ++done;
-    cutShort = wasCutShort;
-  }
-  std::vector<std::string> rows;
-  int done = 0;
-  bool cutShort = false;
 };
 
 }  // namespace testing_support

@@ -20,7 +20,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   RegisterAppResources();
   InstallFontSubstitutions();
-  CTolvaneDlg::SetRevealAnimated(false);
   std::unique_ptr<CWinApp> testApp;
   if (AfxGetApp() == nullptr) testApp = std::make_unique<CWinApp>();
   ::testing::InitGoogleTest(&argc, argv);

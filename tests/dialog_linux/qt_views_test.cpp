@@ -27,7 +27,7 @@
 #include <string>
 
 #include "app/about_dlg.h"
-#include "discovery/probe_state.h"
+#include "app/probe_state.h"
 #include "framework/qt/qt_backend.h"
 #include "framework/resources.h"
 #include "platform/arp.h"
@@ -112,9 +112,9 @@ TEST_F(MainWindowTest, CtrlCCopiesTheWholeRealBox) {
   } cases[] = {
       {"busy box of Clear list during a sweep",
        [this] {
-         discovery::g_nProbeIdle = 0;
+         app::g_nProbeIdle = 0;
          ui_input::Click(m_dlg->GetDlgItem(IDC_CLEAR_LIST));
-         discovery::g_nProbeIdle = 1;
+         app::g_nProbeIdle = 1;
        },
        framed("正在探测......\n请等待结束", "确定   ")},
       {"end of a sweep", [] { AfxMessageBox(res::str::kProbeDoneMessage, MB_OK); }, framed("探测完毕", "确定   ")},
@@ -162,9 +162,10 @@ TEST(DialogFontTest, ResolvesToCjkFontWithExpectedBaseUnits) {
 }
 
 TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne) {
-  // This test program never opens the raw socket: sweeps would use the
-  // kernel's neighbour resolution, as for a user without the capability.
-  ASSERT_EQ(platform::CurrentArpEngine(), platform::ArpEngine::kKernelNeighbour);
+  // Sweeps through the kernel's neighbour resolution, as for a user without
+  // the capability.
+  testing_support::FakeSystem system;
+  system.engine = platform::ArpEngine::kKernelNeighbour;
   const std::string path = QCoreApplication::applicationFilePath().toStdString();
   const struct {
     const char* reason;
@@ -175,14 +176,11 @@ TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne
        "启用快速探测：sudo setcap cap_net_raw+ep "},
       {"", "探测方式：内核邻居解析（较慢）\n启用快速探测：sudo setcap cap_net_raw+ep "},
   };
-  CTolvaneDlg::SetRevealAnimated(false);
   for (const auto& c : cases) {
-    discovery::SetArpFallbackReason(c.reason);
-    CTolvaneDlg dlg;
+    CTolvaneDlg dlg(system, {.revealAnimated = false, .arpFallbackReason = c.reason});
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(Utf8(dlg.GetDlgItem(IDC_PROBE)->GetToolTip()), c.tip + path) << c.reason;
   }
-  discovery::SetArpFallbackReason("");
 }
 
 TEST_F(MainWindowTest, QtBoxLabelsItsButtonInChinese) {

@@ -22,13 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/probe_state.h"
+#include "app/probe_thread.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_state.h"
-#include "discovery/probe_thread.h"
 #include "platform/arp.h"
+#include "platform/system.h"
 #include "support/expected_rows.h"
 #include "support/testlan.h"
 
+using namespace app;
 using namespace discovery;
 using testlan::ExpectedRows;
 using testlan::MacOfAddress;
@@ -115,7 +117,7 @@ class SweepTest : public ::testing::Test {
     g_dwProbeMask.store(ParseInetAddr(mask));
     g_nProbeIdle.store(0);
     std::stop_source never;
-    EXPECT_EQ(ProbeThreadProc(recorder, never.get_token()), 1u);
+    EXPECT_EQ(ProbeThreadProc(platform::RealSystem(), recorder, never.get_token()), 1u);
     EXPECT_EQ(recorder.done(), 1);
     EXPECT_TRUE(recorder.idleAtDone()) << "the flag goes back to 1 before the message";
   }
@@ -226,7 +228,7 @@ TEST_F(SweepTest, StopEndsALongSweepWithoutTheMessage) {
   g_nProbeIdle.store(0);
 
   Recorder recorder;
-  std::jthread sweep([&](std::stop_token stop) { ProbeThreadProc(recorder, stop); });
+  std::jthread sweep([&](std::stop_token stop) { ProbeThreadProc(platform::RealSystem(), recorder, stop); });
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   size_t rowsAtStop = recorder.rows().size();
   auto asked = std::chrono::steady_clock::now();

@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
                                                                          ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterAppResources();
-  CTolvaneDlg::SetRevealAnimated(false);
   std::unique_ptr<CWinApp> testApp;
   if (AfxGetApp() == nullptr) testApp = std::make_unique<CWinApp>();
   ::testing::InitGoogleTest(&argc, argv);

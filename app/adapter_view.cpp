@@ -1,13 +1,13 @@
 // The adapter panel's lookups and type names, free of widgets so they can be
 // tested on their own.
 
-#include "discovery/adapter_view.h"
+#include "app/adapter_view.h"
 
 #include <cstdint>
 
 #include "res/strings936.h"
 
-namespace discovery {
+namespace app {
 
 const char* AdapterTypeName(uint32_t type) {
   switch (type) {
@@ -37,4 +37,4 @@ const platform::AdapterAddress* FindAddress(const platform::AdapterInfo& adapter
   return nullptr;
 }
 
-}  // namespace discovery
+}  // namespace app
