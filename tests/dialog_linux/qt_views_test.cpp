@@ -162,24 +162,26 @@ TEST(DialogFontTest, ResolvesToCjkFontWithExpectedBaseUnits) {
 }
 
 TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne) {
-  // Sweeps through the kernel's neighbour resolution, as for a user without
-  // the capability.
+  // The engine is the one the window's system names, whatever this process
+  // opened at start.
   testing_support::FakeSystem system;
-  system.engine = platform::ArpEngine::kKernelNeighbour;
-  const std::string path = QCoreApplication::applicationFilePath().toStdString();
+  const std::string advice =
+      "启用快速探测：sudo setcap cap_net_raw+ep " + QCoreApplication::applicationFilePath().toStdString();
   const struct {
+    platform::ArpEngine engine;
     const char* reason;
-    const char* tip;  // UTF-8, the binary's path appended
+    std::string tip;  // UTF-8
   } cases[] = {
-      {"socket(AF_PACKET): Operation not permitted",
-       "探测方式：内核邻居解析（较慢）\n原因：socket(AF_PACKET): Operation not permitted\n"
-       "启用快速探测：sudo setcap cap_net_raw+ep "},
-      {"", "探测方式：内核邻居解析（较慢）\n启用快速探测：sudo setcap cap_net_raw+ep "},
+      {platform::ArpEngine::kKernelNeighbour, "socket(AF_PACKET): Operation not permitted",
+       "探测方式：内核邻居解析（较慢）\n原因：socket(AF_PACKET): Operation not permitted\n" + advice},
+      {platform::ArpEngine::kKernelNeighbour, "", "探测方式：内核邻居解析（较慢）\n" + advice},
+      {platform::ArpEngine::kRawSocket, "", "探测方式：原始套接字（快速）"},
   };
   for (const auto& c : cases) {
+    system.engine = c.engine;
     CTolvaneDlg dlg(system, {.revealAnimated = false, .arpFallbackReason = c.reason});
     ASSERT_TRUE(dlg.Create());
-    EXPECT_EQ(Utf8(dlg.GetDlgItem(IDC_PROBE)->GetToolTip()), c.tip + path) << c.reason;
+    EXPECT_EQ(Utf8(dlg.GetDlgItem(IDC_PROBE)->GetToolTip()), c.tip) << c.reason;
   }
 }
 
