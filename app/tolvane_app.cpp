@@ -1,15 +1,15 @@
-// Start-up: the one application object, made before main runs, and its
-// InitInstance, which runs the main window for the whole program.
+// Start-up: InitInstance runs the main window for the whole program.
 
 #include "app/tolvane_app.h"
 
-#include "app/tolvane_dlg.h"
+#include <utility>
 
-CTolvaneApp theApp;
+CTolvaneApp::CTolvaneApp(platform::System& system, WindowOptions options)
+    : m_system(system), m_options(std::move(options)) {}
 
 bool CTolvaneApp::InitInstance() {
   CWinApp::InitInstance();
-  CTolvaneDlg dlg;
+  CTolvaneDlg dlg(m_system, m_options);
   m_pMainWnd = &dlg;
   dlg.DoModal();
   m_pMainWnd = nullptr;

@@ -1,9 +1,11 @@
 // The main window: start-up of the window (columns, About item, adapter
 // panel, centring, the reveal), the data exchange, the About command, the
-// minimised paint and AddHostRow. The control handlers live in wake/,
-// discovery/ and hostlist/.
+// minimised paint and AddHostRow. The control handlers have files of their
+// own (see tolvane_dlg.h).
 
 #include "app/tolvane_dlg.h"
+
+#include <utility>
 
 #include "app/about_dlg.h"
 #include "res/resource.h"
@@ -12,21 +14,17 @@
 
 namespace {
 
-bool g_revealAnimated = true;
-
 constexpr int kRevealMs = 800;
 
 }  // namespace
 
-CTolvaneDlg::CTolvaneDlg(CWnd* pParent)
-    : CDialog(IDD_TOLVANE_DIALOG, pParent), m_hIcon(IDR_MAINFRAME) {}
+CTolvaneDlg::CTolvaneDlg(platform::System& system, WindowOptions options, CWnd* pParent)
+    : CDialog(IDD_TOLVANE_DIALOG, pParent), m_hIcon(IDR_MAINFRAME), m_system(system), m_options(std::move(options)) {}
 
 CTolvaneDlg::~CTolvaneDlg() {
   // Before any control goes: the worker must not touch the list afterwards.
   StopProbe();
 }
-
-void CTolvaneDlg::SetRevealAnimated(bool animated) { g_revealAnimated = animated; }
 
 void CTolvaneDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -67,7 +65,7 @@ bool CTolvaneDlg::OnInitDialog() {
 }
 
 void CTolvaneDlg::Reveal() {
-  if (g_revealAnimated) AnimateWindow(kRevealMs, AW_CENTER);
+  if (m_options.revealAnimated) AnimateWindow(kRevealMs, AW_CENTER);
   else ShowWindow(SW_SHOW);
 }
 
@@ -98,8 +96,6 @@ void CTolvaneDlg::OnPaint() {
   const int y = (rect.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
   dc.DrawIcon(x, y, m_hIcon);
 }
-
-HICON CTolvaneDlg::OnQueryDragIcon() { return m_hIcon; }
 
 void CTolvaneDlg::EndDialog(int result) {
   StopProbe();

@@ -2,9 +2,11 @@
 // The main window (template 102): its members in the order the rest of the
 // program knows them, the data exchange, the event table's handlers and the
 // one host-list operation every producer of rows uses. The handlers of each
-// control group are defined in the folder of the subsystem that owns them:
-// wake/ (MAC fields, row pick, Wake), discovery/ (adapter panel, Probe),
-// hostlist/ (Clear, Save, Load).
+// control group have a file of their own beside this one in app/:
+// wake_group.cpp (MAC fields, row pick, Wake), adapter_panel.cpp and
+// probe_button.cpp (adapter panel, Probe), list_commands.cpp (Clear, Save,
+// Load). Whatever the window asks of the system goes through the
+// platform::System it is given.
 
 #include <cstdint>
 #include <memory>
@@ -12,12 +14,25 @@
 
 #include "framework/afxwin.h"
 #include "platform/adapters.h"
+#include "platform/system.h"
 // The IDs of template 102's controls, by which users of the window reach them.
 #include "res/resource.h"
 
+// What whoever makes the window decides for it.
+struct WindowOptions {
+  // The 800 ms reveal as the window opens; tests turn it off so the window
+  // is whole at once.
+  bool revealAnimated = true;
+  // Why start-up could not open the raw ARP socket ("call: reason", in the
+  // locale's encoding); empty when it could. The Probe button's tooltip
+  // says it: a user who starts the program from the desktop sees no stderr.
+  std::string arpFallbackReason;
+};
+
 class CTolvaneDlg : public CDialog {
  public:
-  explicit CTolvaneDlg(CWnd* pParent = nullptr);
+  // `system` must outlive the window and its sweep.
+  explicit CTolvaneDlg(platform::System& system, WindowOptions options = {}, CWnd* pParent = nullptr);
   ~CTolvaneDlg() override;
 
   // Puts a row at the top: address in column 0, then mac in column 1.
@@ -26,9 +41,6 @@ class CTolvaneDlg : public CDialog {
   // The same at index `row` (0 is the top), where the sweep keeps address order.
   void InsertHostRow(int row, const std::string& address, const std::string& mac);
   CListCtrl* HostList() { return m_hostList; }
-
-  // Tests turn the 800 ms reveal off so the window is whole at once.
-  static void SetRevealAnimated(bool animated);
 
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -39,33 +51,31 @@ class CTolvaneDlg : public CDialog {
   // Window events (this file's own).
   void OnSysCommand(unsigned nID, long lParam) override;
   void OnPaint() override;
-  HICON OnQueryDragIcon();
 
-  // Adapter panel (discovery/adapter_panel.cpp).
+  // Adapter panel (adapter_panel.cpp).
   void StartAdapterPanel();
   void OnSelchangeAdapter();
   void OnSelchangeAddress();
-  // Subnet sweep (discovery/probe_command.cpp).
+  // Subnet sweep (probe_button.cpp).
   void OnProbe();
   // The Probe button's tooltip: the ARP engine in use; for the slower one,
   // why, and the command that enables the fast sweep. A user who starts the
   // program from the desktop never sees the start-up note on stderr.
   void ShowProbeEngine();
-  // Wake group (wake/wake_group.cpp); k = 1..6 names the field.
+  // Wake group (wake_group.cpp); k = 1..6 names the field.
   void OnChangeMacField(int k);
   void OnItemchangedHostList();
   void OnWake();
-  // List commands (hostlist/list_commands.cpp).
+  // List commands (list_commands.cpp).
   void OnClearList();
   void OnSaveList();
   void OnLoadList();
   // During a sweep: shows the busy message and returns true, and the
-  // command must do nothing more (discovery/probe_command.cpp).
+  // command must do nothing more (probe_button.cpp).
   bool RefuseWhileProbing();
 
   std::unique_ptr<platform::AdapterList> m_pAdapterInfo;
   const platform::AdapterInfo* m_pCurAdapter = nullptr;
-  uint32_t m_ulAdapterInfoSize = 0;
   HICON m_hIcon;
   CComboBox* m_adapterBox = nullptr;
   CComboBox* m_addressBox = nullptr;
@@ -88,6 +98,9 @@ class CTolvaneDlg : public CDialog {
   bool OnEvent(int id, int code) override;  // app/tolvane_dlg_events.cpp
 
  private:
+  platform::System& m_system;
+  const WindowOptions m_options;
+
   void Reveal();
   void StopProbe();
 };

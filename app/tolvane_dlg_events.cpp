@@ -1,7 +1,7 @@
 // The main window's event table: which control notification runs which
 // handler, in one declarative table. The backend raises the notifications;
 // every one is dropped while UpdateData runs. Window events (the About
-// command, paint, the drag icon) are the window's own overrides.
+// command, paint) are the window's own overrides.
 
 #include "app/tolvane_dlg.h"
 #include "res/resource.h"

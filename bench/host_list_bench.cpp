@@ -20,6 +20,7 @@
 #include "app/tolvane_dlg.h"
 #include "framework/afxwin.h"
 #include "platform/process_usage.h"
+#include "tests/common/fake_system.h"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +59,10 @@ class CHostListBenchApp : public CWinApp {
     const std::string bytes = HostFileBytes(g_rows);
     std::ofstream("IP_MAC.DAT", std::ios::binary | std::ios::trunc) << bytes;
 
-    CTolvaneDlg::SetRevealAnimated(false);
-    CTolvaneDlg dlg;
+    // The list's own file calls, as the program makes them; no adapter and
+    // no sweep play any part here.
+    testing_support::FakeSystem system;
+    CTolvaneDlg dlg(system, {.revealAnimated = false, .arpFallbackReason = {}});
     if (!dlg.Create()) {
       std::fprintf(stderr, "host_list_bench: the window could not be created\n");
       return false;

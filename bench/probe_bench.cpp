@@ -15,12 +15,13 @@
 #include <deque>
 #include <string>
 
+#include "app/probe_thread.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_thread.h"
 #include "platform/arp.h"
 #include "platform/arp_engine_names.h"
 #include "platform/process_usage.h"
 
+using namespace app;
 using namespace discovery;
 
 namespace {

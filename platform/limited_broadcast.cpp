@@ -20,8 +20,4 @@ Status SendLimitedBroadcast(System& system, std::span<const uint8_t> payload, ui
   return system.SendDatagram(payload, kLimitedBroadcast, port, &*source);
 }
 
-Status SendUdpBroadcast(std::span<const uint8_t> payload, uint16_t port) {
-  return SendLimitedBroadcast(RealSystem(), payload, port);
-}
-
 }  // namespace platform

@@ -22,13 +22,11 @@ Status SendUdpDatagram(std::span<const uint8_t> payload, uint32_t to, uint16_t p
 // Whether a failed send found no route to its destination (nothing left).
 bool IsNoRoute(const Status& status);
 
-// Sends `payload` once to 255.255.255.255:`port`. Where the limited broadcast
-// has no route (no default route), the datagram goes once more through the
-// adapter ChooseBroadcastSource picks: the first attempt put nothing on the
-// wire, so exactly one datagram still leaves.
-Status SendUdpBroadcast(std::span<const uint8_t> payload, uint16_t port);
-
-// The same over `system`'s send and adapters (platform/system.h).
+// Sends `payload` once to 255.255.255.255:`port` over `system`
+// (platform/system.h). Where the limited broadcast has no route (no
+// default route), the datagram goes once more through the adapter
+// ChooseBroadcastSource picks: the first attempt put nothing on the wire,
+// so exactly one datagram still leaves.
 class System;
 Status SendLimitedBroadcast(System& system, std::span<const uint8_t> payload, uint16_t port);
 

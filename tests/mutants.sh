@@ -21,7 +21,7 @@ scratch=${TOLVANE_MUTANTS_DIR:-/tmp/tolvane-mutants}
 
 # name | backend (linux, windows) | file | sed script | targets | ctest -R regex
 mutants=(
-  "probe-ignores-stop|linux|discovery/probe_thread.cpp|s/SweepSubnet(request, answers, sweepStop)/SweepSubnet(request, answers, {})/|tolvane probe_close_test|^probe_close$"
+  "probe-ignores-stop|linux|app/probe_thread.cpp|s/SweepSubnet(request, answers, sweepStop)/SweepSubnet(request, answers, {})/|tolvane probe_close_test|^probe_close$"
   "icon-not-drawn-win32|windows|app/tolvane_dlg.cpp|/  dc.DrawIcon(x, y, m_hIcon);/d|window_system_test|IconsAndTheMinimisedPaint"
   "icon-not-drawn-qt|linux|app/tolvane_dlg.cpp|/  dc.DrawIcon(x, y, m_hIcon);/d|qt_views_test|MinimisedWindowPaintsItsIconCentred"
   "stop-probe-emptied|linux|app/tolvane_dlg.cpp|/^void CTolvaneDlg::StopProbe() {/,/^}/{/m_probeThread/d}|probe_window_test|EveryWayOfClosingMidSweepStopsIt"

@@ -5,22 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "discovery/mac_parse.h"
 #include "platform/udp_broadcast.h"
 
 namespace wake {
-namespace {
-
-WakeSender& TestSender() {
-  static WakeSender sender;
-  return sender;
-}
-
-}  // namespace
-
-void SetWakeSender(WakeSender sender) { TestSender() = std::move(sender); }
 
 MacAddress MacFromTexts(const std::string& m1, const std::string& m2, const std::string& m3,
                         const std::string& m4, const std::string& m5, const std::string& m6) {
@@ -36,16 +25,16 @@ WakePacket BuildWakePacket(const MacAddress& mac) {
   return packet;
 }
 
-WakeResult SendWakeUp(const std::string& m1, const std::string& m2, const std::string& m3,
-                      const std::string& m4, const std::string& m5, const std::string& m6) {
+WakeResult SendWakeUp(platform::System& system, const std::string& m1, const std::string& m2,
+                      const std::string& m3, const std::string& m4, const std::string& m5,
+                      const std::string& m6) {
   WakeResult result;
   if (m1.empty() || m2.empty() || m3.empty() || m4.empty() || m5.empty() || m6.empty()) {
     result.outcome = WakeResult::kInvalidEntry;
     return result;
   }
   const WakePacket packet = BuildWakePacket(MacFromTexts(m1, m2, m3, m4, m5, m6));
-  const WakeSender& test = TestSender();
-  result.status = test ? test(packet, kWakePort) : platform::SendUdpBroadcast(packet, kWakePort);
+  result.status = platform::SendLimitedBroadcast(system, packet, kWakePort);
   if (!result.status.ok()) result.outcome = WakeResult::kSendFailed;
   return result;
 }

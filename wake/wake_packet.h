@@ -6,12 +6,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <span>
 #include <string>
 
 #include "platform/mac_address.h"
 #include "platform/status.h"
+
+namespace platform {
+class System;
+}
 
 namespace wake {
 
@@ -38,15 +40,11 @@ struct WakeResult {
   explicit operator bool() const { return outcome == kSent; }
 };
 
-// Test seam: while a sender is set, SendWakeUp hands it the payload and port
-// instead of broadcasting, and returns its status. nullptr restores the
-// broadcast. Lets tests outside a test LAN see what Wake would send.
-using WakeSender = std::function<platform::Status(std::span<const uint8_t> payload, uint16_t port)>;
-void SetWakeSender(WakeSender sender);
-
-// Sends one wake-up datagram for the address in the six texts. Any empty text
+// Sends one wake-up datagram for the address in the six texts to the limited
+// broadcast over `system` (platform::SendLimitedBroadcast). Any empty text
 // is an invalid entry and nothing is sent; a failed socket call is kSendFailed.
-WakeResult SendWakeUp(const std::string& m1, const std::string& m2, const std::string& m3,
-                      const std::string& m4, const std::string& m5, const std::string& m6);
+WakeResult SendWakeUp(platform::System& system, const std::string& m1, const std::string& m2,
+                      const std::string& m3, const std::string& m4, const std::string& m5,
+                      const std::string& m6);
 
 }  // namespace wake

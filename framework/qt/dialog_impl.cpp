@@ -167,10 +167,7 @@ void DialogImpl::contextMenuEvent(QContextMenuEvent* event) {
     if (chosen == action) m_owner->OnSysCommand(id, 0);
 }
 
-void DialogImpl::SetIconImages(const QIcon& icon) {
-  m_icon = icon;
-  setWindowIcon(icon);
-}
+void DialogImpl::SetIconImages(const QIcon& icon) { setWindowIcon(icon); }
 
 void DialogImpl::paintEvent(QPaintEvent* event) {
   if (isMinimized()) m_owner->OnPaint();

@@ -31,7 +31,6 @@ class DialogImpl : public QDialog {
 
   void AddSystemMenuItem(unsigned id, const QString& text);
   void SetIconImages(const QIcon& icon);
-  const QIcon& IconImages() const { return m_icon; }
   void Reveal(int ms);
   // Ends the modal loop (or hides the window) with result r.
   void Finish(int r) { QDialog::done(r); }
@@ -52,5 +51,4 @@ class DialogImpl : public QDialog {
   CDialog* m_owner;
   const tpl::DialogTemplate& m_template;
   std::vector<std::pair<unsigned, QString>> m_systemMenu;
-  QIcon m_icon;
 };

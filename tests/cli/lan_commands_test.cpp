@@ -23,7 +23,7 @@
 #include "platform/mac_address.h"
 #include "tests/cli/string_console.h"
 #include "tests/common/fake_system.h"
-#include "tests/common/simulated_lan.h"
+#include "tests/common/fake_lan.h"
 
 namespace {
 

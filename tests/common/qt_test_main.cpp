@@ -1,15 +1,14 @@
 // Entry of every test program that builds the real window: the dialog tests
 // and the namespace tests that drive it. One QApplication, on the offscreen
 // platform unless the environment names another; the dialog font's
-// substitutions; the reveal animation off, so a window is usable at once; and
-// an application object, for a test that sets m_pMainWnd as AfxMessageBox's
-// owner, unless the program already links the program's own theApp.
+// substitutions; and an application object, for a test that sets
+// m_pMainWnd as AfxMessageBox's owner. Each test makes its windows without
+// the reveal animation (tests/common/dialog_harness.h).
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
-#include <memory>
 
 #include "app/app_resources.h"
 #include "app/tolvane_dlg.h"
@@ -20,9 +19,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   RegisterAppResources();
   InstallFontSubstitutions();
-  CTolvaneDlg::SetRevealAnimated(false);
-  std::unique_ptr<CWinApp> testApp;
-  if (AfxGetApp() == nullptr) testApp = std::make_unique<CWinApp>();
+  CWinApp testApp;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

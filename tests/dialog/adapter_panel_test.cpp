@@ -1,7 +1,7 @@
 // The adapter panel of the real main window over adapter lists of the
-// test's own (adapter_source.h), as the system would hand them over: names
-// that sort opposite to the system's order, several addresses, none, a
-// tunnel, names that differ in case only, names code page 936 cannot hold,
+// test's own (the harness's fake system), as the system would hand them
+// over: names that sort opposite to the system's order, several addresses,
+// none, a tunnel, names that differ in case only, names code page 936 cannot hold,
 // Chinese names and descriptions, no list at all. The user's choices are
 // made with keys on the boxes, as a user would. tests/net/adapter_panel_test
 // checks the same panel over the system's own list.
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include "app/tolvane_dlg.h"
-#include "discovery/adapter_source.h"
 #include "platform/adapters.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/ui_input.h"
@@ -47,21 +46,12 @@ AdapterInfo Adapter(const char* name, const char* description, std::array<uint8_
 
 class AdapterPanelTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
-  void SetUp() override {
-    m_previous = discovery::SetAdapterSource([this](AdapterList& out) {
-      out = m_list;
-      return m_status;
-    });
-  }
-  void TearDown() override {
-    CloseWindow();
-    discovery::SetAdapterSource(std::move(m_previous));
-  }
+  void TearDown() override { CloseWindow(); }
 
   // Starts the window over `list`; the panel reads it only then.
   void StartWindow(AdapterList list, platform::Status status = {}) {
-    m_list = std::move(list);
-    m_status = std::move(status);
+    m_system.adapters = std::move(list);
+    m_system.adaptersStatus = std::move(status);
     ASSERT_TRUE(OpenWindow(MainWindow::kLeave));
   }
 
@@ -91,11 +81,6 @@ class AdapterPanelTest : public ::testing::Test, protected testing_support::Dial
   std::string Type() const { return Text(m_dlg->m_typeField); }
   std::string Mask() const { return Text(m_dlg->m_maskField); }
   std::string Address() const { return Text(m_dlg->m_addressBox); }
-
- private:
-  discovery::AdapterSource m_previous;
-  AdapterList m_list;
-  platform::Status m_status;
 };
 
 TEST_F(AdapterPanelTest, ShowsSortedAdaptersAndFollowsChoices) {

@@ -8,6 +8,7 @@
 
 #include "framework/centring.h"
 #include "res/resource.h"
+#include "tests/common/fake_system.h"
 #include "tests/common/ui_input.h"
 #include "tests/dialog/main_window_fixture.h"
 
@@ -16,8 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(UiThreadTest, WorkerWaitsForListOperationOnUiThread) {
-  CTolvaneDlg::SetRevealAnimated(false);
-  CTolvaneDlg dlg;
+  testing_support::FakeSystem system;
+  CTolvaneDlg dlg(system, {.revealAnimated = false, .arpFallbackReason = {}});
   dlg.Create();
   std::atomic<bool> ranOnUi{false};
   std::atomic<bool> workerSawRow{false};
@@ -40,8 +41,8 @@ TEST(UiThreadTest, WorkerWaitsForListOperationOnUiThread) {
 }
 
 TEST(UiThreadTest, StopBeforeStartSkipsTheOperationAndNeverDeadlocks) {
-  CTolvaneDlg::SetRevealAnimated(false);
-  CTolvaneDlg dlg;
+  testing_support::FakeSystem system;
+  CTolvaneDlg dlg(system, {.revealAnimated = false, .arpFallbackReason = {}});
   dlg.Create();
   std::atomic<bool> asked{false};
   std::atomic<bool> ran{false};

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/probe_state.h"
 #include "app/tolvane_dlg.h"
-#include "discovery/probe_state.h"
 #include "res/resource.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/ui_input.h"
@@ -54,7 +54,7 @@ class ListCommandsTest : public ::testing::Test, protected testing_support::Dial
   }
 
   void TearDown() override {
-    discovery::g_nProbeIdle = 1;
+    app::g_nProbeIdle = 1;
     CloseWindow();
     fs::current_path(m_oldCwd);
     std::error_code ignored;

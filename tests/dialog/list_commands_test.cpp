@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "discovery/probe_state.h"
+#include "app/probe_state.h"
 #include "res/resource.h"
 #include "tests/dialog/list_commands_fixture.h"
 
@@ -76,9 +76,9 @@ TEST_F(ListCommandsTest, DuringASweepEachCommandShowsTheBusyMessageAndTouchesNot
       if (fileExists) WriteHostFile(kExampleBytes.substr(34));
       SetRows(kExampleRows);
       m_seen.clear();
-      discovery::g_nProbeIdle = 0;
+      app::g_nProbeIdle = 0;
       Press(c.id);
-      discovery::g_nProbeIdle = 1;
+      app::g_nProbeIdle = 1;
 
       ASSERT_EQ(m_seen.size(), 1u) << c.name;
       const SeenBox& box = m_seen[0];

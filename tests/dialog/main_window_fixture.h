@@ -19,7 +19,6 @@ inline std::string Utf8(const std::string& text936) { return Cp936ToUtf8(text936
 class MainWindowTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   void SetUp() override {
-    CTolvaneDlg::SetRevealAnimated(false);
     ASSERT_TRUE(OpenWindow());
   }
   void TearDown() override { CloseWindow(); }

@@ -197,21 +197,22 @@ TEST_F(MainWindowTest, TransferOutRunsNoChangeHandler) {
 }
 
 TEST(MainWindowCloseTest, EscapeAndExitEndTheModalLoop) {
-  CTolvaneDlg::SetRevealAnimated(false);
+  testing_support::FakeSystem system;
+  const WindowOptions instant{.revealAnimated = false, .arpFallbackReason = {}};
   {
-    CTolvaneDlg dlg;
+    CTolvaneDlg dlg(system, instant);
     ui_input::WhenModalShows([&dlg] { ui_input::KeyToFocus(VK_ESCAPE, &dlg); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
   {
-    CTolvaneDlg dlg;
+    CTolvaneDlg dlg(system, instant);
     ui_input::WhenModalShows([&dlg] { ui_input::Click(dlg.GetDlgItem(IDCANCEL)); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
   {
     // Made first and kept out of sight, then run modally: the same window,
     // in a loop of the dialog's own.
-    CTolvaneDlg dlg;
+    CTolvaneDlg dlg(system, instant);
     ASSERT_TRUE(dlg.Create());
     dlg.ShowWindow(SW_HIDE);
     ui_input::WhenModalShows([&dlg] { ui_input::KeyToFocus(VK_ESCAPE, &dlg); });

@@ -2,17 +2,15 @@
 // the focus jump after two bytes, filling the fields from a host row, which
 // list changes count as a pick, the message for an invalid entry, and the
 // datagram Wake hands on from the six fields. This runs outside any test
-// LAN: every datagram goes to a recorder in place of the network, and Probe
-// is never pressed (its row deletion is checked in
+// LAN: the window's system is the harness's fake, which records every
+// datagram in place of the network, and Probe is never pressed (its row deletion is checked in
 // tests/net/probe_window_test.cpp).
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <cstdint>
-#include <functional>
 #include <random>
-#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,7 +20,6 @@
 #include "res/resource.h"
 #include "tests/common/dialog_harness.h"
 #include "tests/common/ui_input.h"
-#include "wake/wake_packet.h"
 
 namespace {
 
@@ -47,34 +44,13 @@ class ScopedTempCwd {
   std::filesystem::path m_old, m_dir;
 };
 
-// Between tests, and before the first, Wake has nowhere to send: a datagram
-// that slipped past a test's recorder fails that test instead of leaving
-// on the machine's own network.
-platform::Status RefuseToSend(std::span<const uint8_t>, uint16_t) {
-  ADD_FAILURE() << "Wake tried to send with no recorder in place";
-  return platform::Status::Failure("send", "no network in the dialog tests");
-}
-const auto* const kNoNetworkByDefault = ::testing::AddGlobalTestEnvironment([] {
-  struct NoNetwork : ::testing::Environment {
-    void SetUp() override { wake::SetWakeSender(RefuseToSend); }
-  };
-  return new NoNetwork;
-}());
-
 class WakeGroupTest : public ::testing::Test, protected testing_support::DialogHarness {
  protected:
   void SetUp() override {
-    wake::SetWakeSender([this](std::span<const uint8_t> payload, uint16_t port) {
-      m_datagrams.push_back({std::vector<uint8_t>(payload.begin(), payload.end()), port});
-      return m_sendStatus;
-    });
     ASSERT_TRUE(OpenWindow());
     ObserveBoxes();
   }
-  void TearDown() override {
-    CloseWindow();
-    wake::SetWakeSender(RefuseToSend);
-  }
+  void TearDown() override { CloseWindow(); }
   CWnd* Field(int k) const { return m_dlg->GetDlgItem(IDC_MAC1 + k - 1); }
   std::vector<std::string> Texts() const {
     std::vector<std::string> t;
@@ -88,13 +64,6 @@ class WakeGroupTest : public ::testing::Test, protected testing_support::DialogH
   }
   void ClickRow(int row) { ui_input::ClickRow(m_dlg->HostList(), row); }
   CWnd* Focus() const { return m_dlg->GetFocus(); }
-
-  struct Datagram {
-    std::vector<uint8_t> payload;
-    uint16_t port;
-  };
-  std::vector<Datagram> m_datagrams;
-  platform::Status m_sendStatus;  // what the recorder answers
 };
 
 using Texts6 = std::vector<std::string>;
@@ -241,7 +210,7 @@ TEST_F(WakeGroupTest, WakeHandsOnTheDatagramOfTheSixFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed[0]);
-    m_datagrams.clear();
+    m_system.sent.clear();
     for (int k = 1; k <= 6; ++k) {
       Field(k)->SetWindowText("");
       Field(k)->SetFocus();
@@ -252,20 +221,24 @@ TEST_F(WakeGroupTest, WakeHandsOnTheDatagramOfTheSixFields) {
     // FF six times, then the address seventeen times.
     std::vector<uint8_t> expected(6, 0xFF);
     for (int i = 0; i < 17; ++i) expected.insert(expected.end(), c.mac, c.mac + 6);
-    ASSERT_EQ(m_datagrams.size(), 1u);
-    EXPECT_EQ(m_datagrams[0].port, 5050);
-    EXPECT_EQ(m_datagrams[0].payload, expected);
+    ASSERT_EQ(m_system.sent.size(), 1u);
+    EXPECT_EQ(m_system.sent[0].to, 0xFFFFFFFFu);
+    EXPECT_EQ(m_system.sent[0].port, 5050);
+    EXPECT_FALSE(m_system.sent[0].via) << "through the system's route";
+    EXPECT_EQ(m_system.sent[0].payload, expected);
     EXPECT_TRUE(m_boxes.empty()) << "a wake-up sent says nothing";
   }
 }
 
 TEST_F(WakeGroupTest, AFailedSendIsSaidWithTheSystemsReason) {
-  m_sendStatus = platform::Status::Failure("sendto", "no route for the broadcast");
+  m_system.sendResult = [](const testing_support::FakeSystem::Datagram&) {
+    return platform::Status::Failure("sendto", "no route for the broadcast");
+  };
   const char* texts[] = {"00", "1A", "2B", "3C", "4D", "5E"};
   for (int k = 1; k <= 6; ++k) Field(k)->SetWindowText(texts[k - 1]);
   ui_input::Click(m_dlg->GetDlgItem(IDC_WAKE));
 
-  ASSERT_EQ(m_datagrams.size(), 1u);
+  ASSERT_EQ(m_system.sent.size(), 1u);
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_NE(m_boxes[0].text.find("no route for the broadcast"), std::string::npos) << m_boxes[0].text;
   EXPECT_EQ(m_boxes[0].icon(), MB_ICONERROR);

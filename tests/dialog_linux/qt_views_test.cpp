@@ -27,7 +27,7 @@
 #include <string>
 
 #include "app/about_dlg.h"
-#include "discovery/probe_state.h"
+#include "app/probe_state.h"
 #include "framework/qt/qt_backend.h"
 #include "framework/resources.h"
 #include "platform/arp.h"
@@ -112,9 +112,9 @@ TEST_F(MainWindowTest, CtrlCCopiesTheWholeRealBox) {
   } cases[] = {
       {"busy box of Clear list during a sweep",
        [this] {
-         discovery::g_nProbeIdle = 0;
+         app::g_nProbeIdle = 0;
          ui_input::Click(m_dlg->GetDlgItem(IDC_CLEAR_LIST));
-         discovery::g_nProbeIdle = 1;
+         app::g_nProbeIdle = 1;
        },
        framed("正在探测......\n请等待结束", "确定   ")},
       {"end of a sweep", [] { AfxMessageBox(res::str::kProbeDoneMessage, MB_OK); }, framed("探测完毕", "确定   ")},
@@ -162,27 +162,27 @@ TEST(DialogFontTest, ResolvesToCjkFontWithExpectedBaseUnits) {
 }
 
 TEST(ProbeEngineTest, ProbeTooltipExplainsTheSlowerSweepAndHowToEnableTheFastOne) {
-  // This test program never opens the raw socket: sweeps would use the
-  // kernel's neighbour resolution, as for a user without the capability.
-  ASSERT_EQ(platform::CurrentArpEngine(), platform::ArpEngine::kKernelNeighbour);
-  const std::string path = QCoreApplication::applicationFilePath().toStdString();
+  // The engine is the one the window's system names, whatever this process
+  // opened at start.
+  testing_support::FakeSystem system;
+  const std::string advice =
+      "启用快速探测：sudo setcap cap_net_raw+ep " + QCoreApplication::applicationFilePath().toStdString();
   const struct {
+    platform::ArpEngine engine;
     const char* reason;
-    const char* tip;  // UTF-8, the binary's path appended
+    std::string tip;  // UTF-8
   } cases[] = {
-      {"socket(AF_PACKET): Operation not permitted",
-       "探测方式：内核邻居解析（较慢）\n原因：socket(AF_PACKET): Operation not permitted\n"
-       "启用快速探测：sudo setcap cap_net_raw+ep "},
-      {"", "探测方式：内核邻居解析（较慢）\n启用快速探测：sudo setcap cap_net_raw+ep "},
+      {platform::ArpEngine::kKernelNeighbour, "socket(AF_PACKET): Operation not permitted",
+       "探测方式：内核邻居解析（较慢）\n原因：socket(AF_PACKET): Operation not permitted\n" + advice},
+      {platform::ArpEngine::kKernelNeighbour, "", "探测方式：内核邻居解析（较慢）\n" + advice},
+      {platform::ArpEngine::kRawSocket, "", "探测方式：原始套接字（快速）"},
   };
-  CTolvaneDlg::SetRevealAnimated(false);
   for (const auto& c : cases) {
-    discovery::SetArpFallbackReason(c.reason);
-    CTolvaneDlg dlg;
+    system.engine = c.engine;
+    CTolvaneDlg dlg(system, {.revealAnimated = false, .arpFallbackReason = c.reason});
     ASSERT_TRUE(dlg.Create());
-    EXPECT_EQ(Utf8(dlg.GetDlgItem(IDC_PROBE)->GetToolTip()), c.tip + path) << c.reason;
+    EXPECT_EQ(Utf8(dlg.GetDlgItem(IDC_PROBE)->GetToolTip()), c.tip) << c.reason;
   }
-  discovery::SetArpFallbackReason("");
 }
 
 TEST_F(MainWindowTest, QtBoxLabelsItsButtonInChinese) {

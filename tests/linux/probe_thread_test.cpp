@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/probe_state.h"
+#include "app/probe_thread.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_state.h"
-#include "discovery/probe_thread.h"
 #include "tests/common/fake_lan.h"
+#include "tests/common/fake_system.h"
 #include "tests/common/no_threads_left.h"
+#include "tests/common/row_recorder.h"
 
+using namespace app;
 using namespace discovery;
 
 namespace {
@@ -29,11 +32,13 @@ TEST(ProbeThread, WithoutAThreadForTheSweepItRunsInPlace) {
   g_dwProbeAddress.store(HostToNet(kFirst + 100));
   g_dwProbeMask.store(HostToNet(0xFFFFFF00));
   g_nProbeIdle.store(0);
+  FakeSystem system;
+  system.makeArpIo = [&] { return std::move(lan); };
   RowRecorder sink;
   {
     NoThreadsLeft limit;
     ASSERT_TRUE(limit.active());
-    ProbeThreadProc(sink, {}, [&] { return std::move(lan); });
+    ProbeThreadProc(system, sink, {});
   }
   EXPECT_EQ(sink.rows, (std::vector<std::string>{"198.18.0.201", "198.18.0.10"}));
   EXPECT_EQ(sink.done, 1);

@@ -19,11 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/probe_state.h"
+#include "app/probe_thread.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_state.h"
-#include "discovery/probe_thread.h"
 #include "hostlist/host_record.h"
 #include "platform/ipv4_text.h"
+#include "platform/system.h"
 #include "support/expected_rows.h"
 #include "support/testlan.h"
 #include "tests/dialog/list_commands_fixture.h"
@@ -143,7 +144,7 @@ TEST(CliWake, DatagramsCapturedAtAPeer) {
 }
 
 // The window's sweep loop in the scanner's namespace, its rows collected.
-class RowRecorder final : public discovery::HostRowSink {
+class RowRecorder final : public app::HostRowSink {
  public:
   void InsertHostRow(int, const std::string& address, const std::string& mac) override { rows.emplace(address, mac); }
   void ShowProbeDone(bool) override {}
@@ -164,12 +165,12 @@ std::string StartAndAwaitFirstRow(subprocess::Child& cli, const testlan::TestLan
 
 Rows WindowSweep(const testlan::TestLan& lan) {
   testlan::ScannerNetns inside(lan);
-  discovery::g_dwProbeAddress.store(discovery::ParseInetAddr(lan.ScannerAddress()));
-  discovery::g_dwProbeMask.store(discovery::ParseInetAddr("255.255.255.0"));
-  discovery::g_nProbeIdle.store(0);
+  app::g_dwProbeAddress.store(discovery::ParseInetAddr(lan.ScannerAddress()));
+  app::g_dwProbeMask.store(discovery::ParseInetAddr("255.255.255.0"));
+  app::g_nProbeIdle.store(0);
   RowRecorder recorder;
   std::stop_source never;
-  discovery::ProbeThreadProc(recorder, never.get_token());
+  app::ProbeThreadProc(platform::RealSystem(), recorder, never.get_token());
   return recorder.rows;
 }
 

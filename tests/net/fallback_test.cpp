@@ -20,15 +20,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/probe_state.h"
+#include "app/probe_thread.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_state.h"
-#include "discovery/probe_thread.h"
 #include "discovery/sweep_core.h"
 #include "platform/arp.h"
 #include "platform/ipv4_text.h"
+#include "platform/system.h"
 #include "support/expected_rows.h"
 #include "support/testlan.h"
 #include "tests/common/fake_lan.h"
+#include "tests/common/fake_system.h"
+#include "tests/common/row_recorder.h"
 
 namespace {
 
@@ -131,17 +134,18 @@ TEST(KernelEngine, TheWindowsSecondSweepIsAsFastAsItsFirst) {
   testlan::TestLan lan(testlan::LanOptions().Hosts(10).Subnet("198.18.0.0/24"));
   ASSERT_TRUE(lan.ok()) << lan.error();
   testlan::ScannerNetns inside(lan);
-  discovery::g_dwProbeAddress.store(discovery::ParseInetAddr(lan.ScannerAddress()));
-  discovery::g_dwProbeMask.store(discovery::ParseInetAddr("255.255.255.0"));
+  app::g_dwProbeAddress.store(discovery::ParseInetAddr(lan.ScannerAddress()));
+  app::g_dwProbeMask.store(discovery::ParseInetAddr("255.255.255.0"));
   double first = 0;
   for (int sweep = 1; sweep <= 2; ++sweep) {
     SCOPED_TRACE("sweep " + std::to_string(sweep));
-    discovery::g_nProbeIdle.store(0);
+    app::g_nProbeIdle.store(0);
     testing_support::RowRecorder rows;
     std::stop_source never;
     const auto start = std::chrono::steady_clock::now();
-    discovery::ProbeThreadProc(rows, never.get_token(),
-                               [] { return platform::CreateArpIo(platform::ArpEngine::kKernelNeighbour); });
+    testing_support::FakeSystem system;
+    system.makeArpIo = [] { return platform::CreateArpIo(platform::ArpEngine::kKernelNeighbour); };
+    app::ProbeThreadProc(system, rows, never.get_token());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(rows.done, 1);
     EXPECT_EQ(rows.rows.size(), lan.Hosts().size() + 1);
@@ -150,7 +154,7 @@ TEST(KernelEngine, TheWindowsSecondSweepIsAsFastAsItsFirst) {
     // As above: the kernel's own re-confirmation takes 20 s or more.
     else EXPECT_LT(seconds, first + 6.0) << "waited for the kernel to re-confirm the known hosts";
   }
-  discovery::g_nProbeIdle.store(1);
+  app::g_nProbeIdle.store(1);
 }
 
 // wake --wait without the capability on a host that is awake and that the

@@ -22,15 +22,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/probe_state.h"
+#include "app/probe_thread.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_state.h"
-#include "discovery/probe_thread.h"
 #include "platform/arp.h"
 #include "platform/linux/arp_linux.h"
 #include "platform/posix/owned_fd.h"
+#include "tests/common/fake_system.h"
 #include "support/expected_rows.h"
 #include "support/testlan.h"
 
+using namespace app;
 using namespace discovery;
 using testlan::ExpectedRows;
 using testlan::MacOfAddress;
@@ -129,7 +131,9 @@ class SweepTest : public ::testing::Test {
     g_dwProbeMask.store(ParseInetAddr(mask));
     g_nProbeIdle.store(0);
     std::stop_source never;
-    EXPECT_EQ(ProbeThreadProc(recorder, never.get_token(), EngineOver(socket)), 1u);
+    testing_support::FakeSystem system;
+    system.makeArpIo = EngineOver(socket);
+    EXPECT_EQ(ProbeThreadProc(system, recorder, never.get_token()), 1u);
     EXPECT_EQ(recorder.done(), 1);
     EXPECT_TRUE(recorder.idleAtDone()) << "the flag goes back to 1 before the message";
   }
@@ -241,7 +245,9 @@ TEST_F(SweepTest, StopEndsALongSweepWithoutTheMessage) {
   g_nProbeIdle.store(0);
 
   Recorder recorder;
-  std::jthread sweep([&](std::stop_token stop) { ProbeThreadProc(recorder, stop, EngineOver(socket)); });
+  testing_support::FakeSystem system;
+  system.makeArpIo = EngineOver(socket);
+  std::jthread sweep([&](std::stop_token stop) { ProbeThreadProc(system, recorder, stop); });
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   size_t rowsAtStop = recorder.rows().size();
   auto asked = std::chrono::steady_clock::now();

@@ -20,10 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tolvane_app.h"
+#include "app/probe_state.h"
 #include "app/tolvane_dlg.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_state.h"
 #include "framework/qt/qt_backend.h"
 #include "platform/linux/arp_linux.h"
 #include "support/expected_rows.h"
@@ -33,6 +32,7 @@
 #include "tests/common/ui_input.h"
 #include "text/cp936.h"
 
+using namespace app;
 using namespace discovery;
 using testlan::ExpectedRows;
 
@@ -61,7 +61,7 @@ class ProbeWindowTest : public ::testing::Test, protected testing_support::Dialo
     m_inside = std::make_unique<testlan::ScannerNetns>(lan);
     platform::linux_arp::CloseArpSocket();
     ASSERT_TRUE(platform::linux_arp::OpenArpSocket().ok());
-    ASSERT_TRUE(OpenWindow(MainWindow::kSet));
+    ASSERT_TRUE(OpenWindow(MainWindow::kSet, &platform::RealSystem()));
     SetMessageBoxObserver([this](const MessageBoxCall& call) {
       m_seen.push_back({call.text, call.icon(), g_nProbeIdle.load()});
       return IDOK;

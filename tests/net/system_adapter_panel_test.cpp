@@ -33,7 +33,7 @@ class SystemAdapterPanelTest : public ::testing::Test, protected testing_support
   // Starts the window inside the namespace; the list is read only then.
   void StartWindow() {
     testlan::ScannerNetns in(m_ns->Name());
-    ASSERT_TRUE(OpenWindow(MainWindow::kLeave));
+    ASSERT_TRUE(OpenWindow(MainWindow::kLeave, &platform::RealSystem()));
   }
 
   static QString Text(const CWnd* w) { return FromCp936(w->GetWindowText()); }

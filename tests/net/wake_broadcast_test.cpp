@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system.h"
 #include "support/testlan.h"
 #include "wake/wake_packet.h"
 
@@ -44,7 +45,7 @@ std::vector<testlan::Frame> WakeFromScanner(const testlan::TestLan& lan, int cal
   {
     testlan::ScannerNetns inside(lan);
     for (int i = 0; i < calls; ++i) {
-      const WakeResult r = SendWakeUp("00", "1A", "2B", "3C", "4D", last);
+      const WakeResult r = SendWakeUp(platform::RealSystem(), "00", "1A", "2B", "3C", "4D", last);
       EXPECT_EQ(r.outcome, last.empty() ? WakeResult::kInvalidEntry : WakeResult::kSent)
           << r.status.ToString();
     }
@@ -101,7 +102,7 @@ TEST(WakeBroadcast, HostWithoutUsableAdapterGetsTheReason) {
   ASSERT_EQ(lan.RunInScanner("ip link set lan0 down").status, 0);
 
   testlan::ScannerNetns inside(lan);
-  const WakeResult r = SendWakeUp("00", "1A", "2B", "3C", "4D", "5E");
+  const WakeResult r = SendWakeUp(platform::RealSystem(), "00", "1A", "2B", "3C", "4D", "5E");
   EXPECT_EQ(r.outcome, WakeResult::kSendFailed);
   EXPECT_FALSE(r.status.ok());
   EXPECT_EQ(r.status.code(), ENETUNREACH);

@@ -33,7 +33,7 @@ class WakeWindowTest : public ::testing::Test, protected testing_support::Dialog
   // main window, so a box's owner can only come from the window itself.
   void StartWindow(const testlan::TestLan& lan) {
     m_inside = std::make_unique<testlan::ScannerNetns>(lan);
-    ASSERT_TRUE(OpenWindow(MainWindow::kLeave));
+    ASSERT_TRUE(OpenWindow(MainWindow::kLeave, &platform::RealSystem()));
     ObserveBoxes();
   }
 

@@ -1,4 +1,4 @@
-#include "discovery/adapter_view.h"
+#include "app/adapter_view.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "text/cp936.h"
 
-using namespace discovery;
+using namespace app;
 
 TEST(AdapterTypeName, TableTypesNamedOthersLeftAlone) {
   static const struct {

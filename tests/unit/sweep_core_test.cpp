@@ -18,13 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include "app/probe_state.h"
+#include "app/probe_thread.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_state.h"
-#include "discovery/probe_thread.h"
 #include "discovery/sweep_core.h"
 #include "tests/common/fake_lan.h"
+#include "tests/common/fake_system.h"
+#include "tests/common/row_recorder.h"
 
 using namespace discovery;
+using namespace app;
 
 namespace {
 
@@ -309,8 +312,10 @@ TEST(ProbeThread, RowsEndInAddressOrderWhateverOrderAnswersCome) {
   g_dwProbeAddress.store(HostToNet(kFirst + 100));
   g_dwProbeMask.store(HostToNet(0xFFFFFF00));
   g_nProbeIdle.store(0);
+  FakeSystem system;
+  system.makeArpIo = [&] { return std::move(lan); };
   RowRecorder sink;
-  ProbeThreadProc(sink, {}, [&] { return std::move(lan); });
+  ProbeThreadProc(system, sink, {});
   EXPECT_EQ(sink.rows, (std::vector<std::string>{"198.18.0.201", "198.18.0.101", "198.18.0.10",
                                                  "198.18.0.6", "198.18.0.1"}));
   EXPECT_EQ(sink.done, 1);
@@ -326,8 +331,10 @@ TEST(ProbeThread, ASweepCutShortSaysSo) {
   g_dwProbeAddress.store(HostToNet(kFirst + 100));
   g_dwProbeMask.store(HostToNet(0xFFFFFF00));
   g_nProbeIdle.store(0);
+  FakeSystem system;
+  system.makeArpIo = [&] { return std::move(lan); };
   RowRecorder sink;
-  ProbeThreadProc(sink, {}, [&] { return std::move(lan); });
+  ProbeThreadProc(system, sink, {});
   EXPECT_EQ(sink.done, 1);
   EXPECT_TRUE(sink.cutShort);
   EXPECT_EQ(g_nProbeIdle.load(), 1);

@@ -1,14 +1,17 @@
 // The wake-up packet's byte logic: piece conversion, cutting the joined
-// texts into pieces by bytes, and the 108-byte payload.
+// texts into pieces by bytes, the 108-byte payload and its send over the
+// system (a fake here: nothing leaves).
 
 #include "wake/wake_packet.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "discovery/mac_parse.h"
+#include "tests/common/fake_system.h"
 
 using namespace wake;
 using discovery::CutPieces;
@@ -70,14 +73,33 @@ TEST(WakePacket, SyncThenAddressSeventeenTimes) {
 }
 
 TEST(SendWakeUp, AnyEmptyTextIsRefusedBeforeSending) {
-  // Never called with six texts here: this test runs outside any test LAN.
+  testing_support::FakeSystem system;
   for (int empty = 0; empty < 6; ++empty) {
     std::array<std::string, 6> t = {"00", "11", "22", "33", "44", "55"};
     t[empty].clear();
-    const WakeResult r = SendWakeUp(t[0], t[1], t[2], t[3], t[4], t[5]);
+    const WakeResult r = SendWakeUp(system, t[0], t[1], t[2], t[3], t[4], t[5]);
     EXPECT_EQ(r.outcome, WakeResult::kInvalidEntry) << "empty text " << empty + 1;
     EXPECT_TRUE(r.status.ok());
   }
+  EXPECT_TRUE(system.sent.empty());
+}
+
+TEST(SendWakeUp, SendsThePayloadToTheLimitedBroadcastAndSaysAFailure) {
+  testing_support::FakeSystem system;
+  const WakeResult sent = SendWakeUp(system, "00", "1a", "2B", "3C", "4D", "5E");
+  EXPECT_EQ(sent.outcome, WakeResult::kSent);
+  ASSERT_EQ(system.sent.size(), 1u);
+  EXPECT_EQ(system.sent[0].to, 0xFFFFFFFFu);
+  EXPECT_EQ(system.sent[0].port, kWakePort);
+  const WakePacket expected = BuildWakePacket({0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
+  EXPECT_EQ(system.sent[0].payload, std::vector<uint8_t>(expected.begin(), expected.end()));
+
+  system.sendResult = [](const testing_support::FakeSystem::Datagram&) {
+    return platform::Status::Failure("sendto", "refused");
+  };
+  const WakeResult failed = SendWakeUp(system, "00", "1A", "2B", "3C", "4D", "5E");
+  EXPECT_EQ(failed.outcome, WakeResult::kSendFailed);
+  EXPECT_EQ(failed.status.reason(), "refused");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "discovery/sweep_core.h"
 #include "platform/adapters.h"
 #include "platform/arp.h"
+#include "platform/system.h"
 #include "platform/udp_broadcast.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST(WindowsNet, SweepFindsEveryResponderAndOurselves) {
 
 TEST(WindowsNet, BroadcastLeavesWithoutADefaultRoute) {
   const uint8_t payload[102] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  platform::Status status = platform::SendUdpBroadcast(payload, 5050);
+  platform::Status status = platform::SendLimitedBroadcast(platform::RealSystem(), payload, 5050);
   EXPECT_TRUE(status.ok()) << status.ToString();
 }
 

@@ -1,12 +1,10 @@
 // Entry of every Windows test program that builds the real window (the
-// dialog tests under Wine): the common controls the templates use, the
-// reveal animation off so a window is usable at once, and an application
-// object for a test that sets m_pMainWnd as AfxMessageBox's owner, unless
-// the program already links the program's own theApp.
+// dialog tests under Wine): the common controls the templates use and an
+// application object for a test that sets m_pMainWnd as AfxMessageBox's
+// owner. Each test makes its windows without the reveal animation
+// (tests/common/dialog_harness.h).
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 #include "app/app_resources.h"
 #include "app/tolvane_dlg.h"
@@ -17,9 +15,7 @@ int main(int argc, char** argv) {
                                                                          ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterAppResources();
-  CTolvaneDlg::SetRevealAnimated(false);
-  std::unique_ptr<CWinApp> testApp;
-  if (AfxGetApp() == nullptr) testApp = std::make_unique<CWinApp>();
+  CWinApp testApp;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

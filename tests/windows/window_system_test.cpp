@@ -16,6 +16,7 @@
 #include "app/tolvane_dlg.h"
 #include "framework/resources.h"
 #include "platform/arp.h"
+#include "platform/system.h"
 #include "res/resource.h"
 #include "res/strings936.h"
 #include "tests/common/dialog_harness.h"
@@ -229,6 +230,10 @@ TEST(WindowResourcesTest, VersionRecordIsChinesePrcMarisell150) {
 }
 
 TEST_F(WindowSystemTest, ProbeTooltipNamesTheWindowsSweepEngine) {
+  // Over the real system, whose engine is one of the two Windows has; its
+  // adapters are only read.
+  CloseWindow();
+  ASSERT_TRUE(OpenWindow(MainWindow::kSet, &platform::RealSystem()));
   const std::string line = platform::CurrentArpEngine() == platform::ArpEngine::kResolveCalls
                                ? res::str::kResolveCallsEngineLine
                                : res::str::kNeighbourTableEngineLine;

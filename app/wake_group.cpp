@@ -1,6 +1,7 @@
 // Wake group handlers of the main window: the six MAC fields move the focus
 // on once a field holds two bytes, picking a host row fills the fields, and
-// Wake sends the wake-up datagram (wake/wake_packet.h) for what they hold.
+// Wake sends the wake-up datagram (wake/wake_packet.h) for what they hold,
+// through the window's system.
 
 #include "app/tolvane_dlg.h"
 #include "discovery/mac_parse.h"
@@ -24,7 +25,7 @@ void CTolvaneDlg::OnChangeMacField(int k) {
 void CTolvaneDlg::OnWake() {
   UpdateData(true);
   const wake::WakeResult result =
-      wake::SendWakeUp(m_strMac1, m_strMac2, m_strMac3, m_strMac4, m_strMac5, m_strMac6);
+      wake::SendWakeUp(m_system, m_strMac1, m_strMac2, m_strMac3, m_strMac4, m_strMac5, m_strMac6);
   switch (result.outcome) {
     case wake::WakeResult::kSent:
       break;

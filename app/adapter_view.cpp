@@ -1,7 +1,7 @@
 // The adapter panel's lookups and type names, free of widgets so they can be
 // tested on their own.
 
-#include "discovery/adapter_view.h"
+#include "app/adapter_view.h"
 
 #include <cstdint>
 #include <string_view>
@@ -9,7 +9,7 @@
 #include "platform/adapter_types.h"
 #include "res/strings936.h"
 
-namespace discovery {
+namespace app {
 
 const char* AdapterTypeName(uint32_t type) {
   // Keyed on the core's table of types (platform/adapter_types.h); the
@@ -37,4 +37,4 @@ const platform::AdapterAddress* FindAddress(const platform::AdapterInfo& adapter
   return nullptr;
 }
 
-}  // namespace discovery
+}  // namespace app

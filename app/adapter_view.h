@@ -7,7 +7,7 @@
 
 #include "platform/adapters.h"
 
-namespace discovery {
+namespace app {
 
 // The panel's text for an interface-type number (code page 936), or nullptr for a
 // type the table does not name: the type field then keeps what it shows.
@@ -17,4 +17,4 @@ const char* AdapterTypeName(uint32_t type);
 // The first address entry of `adapter` whose address text equals `address`, or nullptr.
 const platform::AdapterAddress* FindAddress(const platform::AdapterInfo& adapter, std::string_view address);
 
-}  // namespace discovery
+}  // namespace app

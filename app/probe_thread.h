@@ -12,7 +12,11 @@
 
 #include "discovery/subnet_sweep.h"
 
-namespace discovery {
+namespace platform {
+class System;
+}
+
+namespace app {
 
 class HostRowSink {
  public:
@@ -29,14 +33,12 @@ class HostRowSink {
 // The window's row placing over one sweep: each answer put into the list at
 // its place in address order as it comes, then the 50 ms pause. Neither the
 // busy flag nor the completion message: those are ProbeThreadProc's.
-SweepEnd PlaceSweepRows(const SweepRequest& request, HostRowSink& sink, std::stop_token stop);
+discovery::SweepEnd PlaceSweepRows(const discovery::SweepRequest& request, HostRowSink& sink, std::stop_token stop);
 
 // The window's sweep: the range of g_dwProbeAddress and g_dwProbeMask, starting
-// from an empty host list. A stop request ends it early (within about 50 ms)
-// without touching the sink again, and without the completion message.
-// Returns 1.
-unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop);
-// The same with the engine's I/O made by `makeIo` (tests).
-unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFactory& makeIo);
+// from an empty host list, over the ARP I/O `system` makes. A stop request
+// ends it early (within about 50 ms) without touching the sink again, and
+// without the completion message. Returns 1.
+unsigned ProbeThreadProc(platform::System& system, HostRowSink& sink, std::stop_token stop);
 
-}  // namespace discovery
+}  // namespace app

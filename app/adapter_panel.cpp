@@ -4,22 +4,21 @@
 // the mask field always belong to the current adapter, since the sweep takes
 // its subnet from them. Each item of both boxes keeps the index of its entry:
 // a name code page 936 cannot hold ("ñ0" shows as "?0") or an address shown
-// twice still leads to its own adapter or mask. The list comes from
-// adapter_source.h; its names and descriptions are UTF-8 and the panel
+// twice still leads to its own adapter or mask. The list comes from the
+// window's system; its names and descriptions are UTF-8 and the panel
 // makes them code page 936, the only conversion they go through.
 
 #include <cstdint>
 
+#include "app/adapter_view.h"
 #include "app/tolvane_dlg.h"
 #include "discovery/adapter_choice.h"
-#include "discovery/adapter_source.h"
-#include "discovery/adapter_view.h"
 #include "discovery/mac_text.h"
 #include "text/cp936.h"
 
 void CTolvaneDlg::StartAdapterPanel() {
   m_pAdapterInfo = std::make_unique<platform::AdapterList>();
-  platform::Status status = discovery::ReadAdapterList(*m_pAdapterInfo);
+  platform::Status status = m_system.ReadAdapters(*m_pAdapterInfo);
   // No adapter at all counts as a failed list, as it does on Windows. Neither
   // is worth a message: the disabled box says it.
   if (!status.ok() || m_pAdapterInfo->empty()) {
@@ -67,7 +66,7 @@ void CTolvaneDlg::OnSelchangeAdapter() {
     m_addressBox->SetItemData(row, i);
   }
 
-  if (const char* typeName = discovery::AdapterTypeName(m_pCurAdapter->type)) m_typeField->SetWindowText(typeName);
+  if (const char* typeName = app::AdapterTypeName(m_pCurAdapter->type)) m_typeField->SetWindowText(typeName);
 
   m_addressBox->SetCurSel(0);
   OnSelchangeAddress();
@@ -83,7 +82,7 @@ void CTolvaneDlg::OnSelchangeAddress() {
   if (i < m_pCurAdapter->addresses.size() && m_pCurAdapter->addresses[i].address == address) {
     entry = &m_pCurAdapter->addresses[i];
   } else {
-    entry = discovery::FindAddress(*m_pCurAdapter, address);
+    entry = app::FindAddress(*m_pCurAdapter, address);
   }
   if (entry != nullptr) m_maskField->SetWindowText(entry->mask);
 }

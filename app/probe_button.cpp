@@ -4,10 +4,10 @@
 // tooltip says which ARP engine sweeps, and how to get the fast one. Also
 // the busy guard that Probe and the list commands share.
 
+#include "app/probe_state.h"
+#include "app/probe_thread.h"
 #include "app/tolvane_dlg.h"
 #include "discovery/probe_range.h"
-#include "discovery/probe_state.h"
-#include "discovery/probe_thread.h"
 #include "platform/arp.h"
 #include "res/resource.h"
 #include "res/strings936.h"
@@ -18,7 +18,7 @@ namespace {
 // The window's side of the sweep: every list operation and the completion
 // message run on the UI thread while the sweep waits; once the window stops
 // the sweep, nothing reaches the list any more.
-class WindowSink final : public discovery::HostRowSink {
+class WindowSink final : public app::HostRowSink {
  public:
   WindowSink(CTolvaneDlg* dlg, std::stop_token stop) : m_dlg(dlg), m_stop(std::move(stop)) {}
 
@@ -40,16 +40,16 @@ class WindowSink final : public discovery::HostRowSink {
 }  // namespace
 
 bool CTolvaneDlg::RefuseWhileProbing() {
-  if (discovery::g_nProbeIdle.load() == 1) return false;
+  if (app::g_nProbeIdle.load() == 1) return false;
   MessageBox(res::str::kBusyMessage, MB_ICONWARNING);
   return true;
 }
 
 void CTolvaneDlg::OnProbe() {
   if (RefuseWhileProbing()) return;
-  discovery::g_dwProbeAddress.store(discovery::ParseInetAddr(m_addressBox->GetWindowText()));
-  discovery::g_dwProbeMask.store(discovery::ParseInetAddr(m_maskField->GetWindowText()));
-  if (discovery::g_dwProbeAddress.load() == 0 || discovery::g_dwProbeMask.load() == 0) {
+  app::g_dwProbeAddress.store(discovery::ParseInetAddr(m_addressBox->GetWindowText()));
+  app::g_dwProbeMask.store(discovery::ParseInetAddr(m_maskField->GetWindowText()));
+  if (app::g_dwProbeAddress.load() == 0 || app::g_dwProbeMask.load() == 0) {
     MessageBox(res::str::kBadAddressMessage, MB_OK);
     return;
   }
@@ -61,32 +61,33 @@ void CTolvaneDlg::OnProbe() {
     return;
   }
   m_hostList->DeleteAllItems();
-  discovery::g_nProbeIdle.store(0);
+  app::g_nProbeIdle.store(0);
   std::string error;
   bool started = AfxBeginThread(
       m_probeThread,
       [this](std::stop_token stop) {
         WindowSink sink(this, stop);
-        discovery::ProbeThreadProc(sink, stop);
+        app::ProbeThreadProc(m_system, sink, stop);
       },
       &error);
   if (!started) {
-    discovery::g_nProbeIdle.store(1);  // a sweep that never started must not lock the list
+    app::g_nProbeIdle.store(1);  // a sweep that never started must not lock the list
     MessageBox(res::str::kThreadFailedPrefix + error, MB_ICONERROR);
   }
 }
 
 void CTolvaneDlg::ShowProbeEngine() {
+  const platform::ArpEngine engine = m_system.ArpEngineInUse();
   std::string tip;
-  switch (platform::CurrentArpEngine()) {
+  switch (engine) {
     case platform::ArpEngine::kRawSocket: tip = res::str::kRawEngineLine; break;
     case platform::ArpEngine::kResolveCalls: tip = res::str::kResolveCallsEngineLine; break;
     case platform::ArpEngine::kNeighbourTable: tip = res::str::kNeighbourTableEngineLine; break;
     case platform::ArpEngine::kKernelNeighbour: tip = res::str::kKernelEngineLine; break;
   }
-  if (!platform::IsFastArpEngine(platform::CurrentArpEngine())) {
-    if (!discovery::ArpFallbackReason().empty())
-      tip += std::string("\n") + res::str::kReasonLabel + LocalToCp936(discovery::ArpFallbackReason());
+  if (!platform::IsFastArpEngine(engine)) {
+    if (!m_options.arpFallbackReason.empty())
+      tip += std::string("\n") + res::str::kReasonLabel + LocalToCp936(m_options.arpFallbackReason);
     // The program's path as the system names files (UTF-8 here), shown in 936.
     const std::string advice = platform::FastArpEngineAdvice(Cp936ToUtf8(AfxGetAppPath936()));
     if (!advice.empty()) tip += std::string("\n") + res::str::kEnableLabel + Utf8ToCp936(advice);

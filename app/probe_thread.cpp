@@ -2,7 +2,7 @@
 // thread of its own, so the pause after each row never holds back requests
 // or the give-up of silent addresses.
 
-#include "discovery/probe_thread.h"
+#include "app/probe_thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,12 +17,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/probe_state.h"
 #include "discovery/mac_text.h"
-#include "discovery/probe_state.h"
+#include "discovery/probe_range.h"
 #include "discovery/stop_pause.h"
 #include "platform/ipv4_text.h"
+#include "platform/system.h"
 
-namespace discovery {
+namespace app {
+
+using discovery::SweepEnd;
+using discovery::SweepListener;
+using discovery::SweepRequest;
 
 namespace {
 
@@ -73,8 +79,8 @@ class RowPlacer final : public SweepListener {
     auto place = std::lower_bound(m_listed.begin(), m_listed.end(), offset, std::greater<>());
     int row = static_cast<int>(place - m_listed.begin());
     m_listed.insert(place, offset);
-    m_sink.InsertHostRow(row, platform::DottedQuadText(address), FormatMacText(mac));
-    return PauseUnlessStopped(m_stop, std::chrono::milliseconds(50));
+    m_sink.InsertHostRow(row, platform::DottedQuadText(address), discovery::FormatMacText(mac));
+    return discovery::PauseUnlessStopped(m_stop, std::chrono::milliseconds(50));
   }
 
  private:
@@ -87,7 +93,7 @@ class RowPlacer final : public SweepListener {
 }  // namespace
 
 SweepEnd PlaceSweepRows(const SweepRequest& request, HostRowSink& sink, std::stop_token stop) {
-  const ProbeRange range = RangeOf(request);
+  const discovery::ProbeRange range = discovery::RangeOf(request);
   if (range.count <= 0) return SweepEnd::kComplete;
   RowPlacer rows(sink, range.first, stop);
   AnswerQueue answers;
@@ -96,12 +102,12 @@ SweepEnd PlaceSweepRows(const SweepRequest& request, HostRowSink& sink, std::sto
   try {
     sweep = std::jthread([&](std::stop_token sweepStop) {
       // Read below only after Close, under the queue's lock.
-      end = SweepSubnet(request, answers, sweepStop);
+      end = discovery::SweepSubnet(request, answers, sweepStop);
       answers.Close();
     });
   } catch (const std::system_error&) {
     // No thread to be had: sweep here, the pauses then holding requests back.
-    end = SweepSubnet(request, rows, stop);
+    end = discovery::SweepSubnet(request, rows, stop);
   }
   std::pair<uint32_t, platform::MacAddress> answer;
   while (sweep.joinable() && answers.Pop(answer, stop))
@@ -109,9 +115,7 @@ SweepEnd PlaceSweepRows(const SweepRequest& request, HostRowSink& sink, std::sto
   return stop.stop_requested() ? SweepEnd::kStopped : end;
 }
 
-unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop) { return ProbeThreadProc(sink, stop, {}); }
-
-unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFactory& makeIo) {
+unsigned ProbeThreadProc(platform::System& system, HostRowSink& sink, std::stop_token stop) {
   // A stopped sweep no longer runs either; only the message is skipped.
   struct IdleOnStop {
     std::stop_token stop;
@@ -120,11 +124,12 @@ unsigned ProbeThreadProc(HostRowSink& sink, std::stop_token stop, const ArpIoFac
     }
   } idleOnStop{stop};
 
-  const SweepEnd end = PlaceSweepRows({g_dwProbeAddress.load(), g_dwProbeMask.load(), makeIo}, sink, stop);
+  const SweepEnd end = PlaceSweepRows(
+      {g_dwProbeAddress.load(), g_dwProbeMask.load(), [&system] { return system.CreateArpIo(); }}, sink, stop);
   if (stop.stop_requested()) return 1;
   g_nProbeIdle.store(1);
   sink.ShowProbeDone(end == SweepEnd::kCutShort);
   return 1;
 }
 
-}  // namespace discovery
+}  // namespace app
